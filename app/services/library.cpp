@@ -1,0 +1,571 @@
+#include "library.h"
+
+#include "folder_listing.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QSet>
+#include <QStringDecoder>
+#include <QUrl>
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace library {
+
+namespace {
+
+const QStringList kVideo = {
+    u"264"_s,   u"265"_s,  u"3g2"_s,  u"3gp"_s,  u"3gp2"_s, u"3gpp"_s, u"amv"_s,  u"asf"_s,    u"av1"_s,
+    u"avc"_s,   u"avi"_s,  u"bdmv"_s, u"bik"_s,  u"dif"_s,  u"divx"_s, u"dv"_s,   u"dvr-ms"_s, u"evo"_s,
+    u"f4p"_s,   u"f4v"_s,  u"flc"_s,  u"fli"_s,  u"flv"_s,  u"gxf"_s,  u"h264"_s, u"h265"_s,   u"hevc"_s,
+    u"ifo"_s,   u"ivf"_s,  u"m1v"_s,  u"m2p"_s,  u"m2t"_s,  u"m2ts"_s, u"m2v"_s,  u"m4v"_s,    u"mjp"_s,
+    u"mjpeg"_s, u"mjpg"_s, u"mk3d"_s, u"mkv"_s,  u"mng"_s,  u"mod"_s,  u"mov"_s,  u"mp2v"_s,   u"mp4"_s,
+    u"mpe"_s,   u"mpeg"_s, u"mpg"_s,  u"mpls"_s, u"mpv"_s,  u"mts"_s,  u"mxf"_s,  u"nsv"_s,    u"nut"_s,
+    u"nuv"_s,   u"obu"_s,  u"ogm"_s,  u"ogv"_s,  u"ogx"_s,  u"ps"_s,   u"pva"_s,  u"qt"_s,     u"rec"_s,
+    u"rm"_s,    u"rmvb"_s, u"roq"_s,  u"rv"_s,   u"smk"_s,  u"str"_s,  u"swf"_s,  u"thp"_s,    u"tivo"_s,
+    u"tod"_s,   u"tp"_s,   u"trp"_s,  u"ts"_s,   u"vc1"_s,  u"vid"_s,  u"viv"_s,  u"vivo"_s,   u"vob"_s,
+    u"vp6"_s,   u"vp7"_s,  u"vp8"_s,  u"vp9"_s,  u"vro"_s,  u"webm"_s, u"wmv"_s,  u"wtv"_s,    u"xesc"_s,
+    u"xvid"_s,  u"y4m"_s,  u"yuv"_s,
+};
+
+const QStringList kAudio = {
+    u"3ga"_s, u"669"_s,  u"8svx"_s,   u"a52"_s,   u"aa"_s,    u"aa3"_s,  u"aac"_s,  u"aax"_s,  u"ac3"_s,
+    u"act"_s, u"adts"_s, u"adx"_s,    u"aif"_s,   u"aifc"_s,  u"aiff"_s, u"alac"_s, u"amr"_s,  u"ape"_s,
+    u"ast"_s, u"at3"_s,  u"au"_s,     u"awb"_s,   u"brstm"_s, u"bwf"_s,  u"caf"_s,  u"dff"_s,  u"dsd"_s,
+    u"dsf"_s, u"dts"_s,  u"dtshd"_s,  u"dtsma"_s, u"eac3"_s,  u"ec3"_s,  u"fla"_s,  u"flac"_s, u"gsm"_s,
+    u"hca"_s, u"iff"_s,  u"ircam"_s,  u"it"_s,    u"kar"_s,   u"m4a"_s,  u"m4b"_s,  u"m4p"_s,  u"m4r"_s,
+    u"mac"_s, u"mid"_s,  u"midi"_s,   u"mka"_s,   u"mlp"_s,   u"mod"_s,  u"mp+"_s,  u"mp1"_s,  u"mp2"_s,
+    u"mp3"_s, u"mpa"_s,  u"mpc"_s,    u"mpga"_s,  u"mpp"_s,   u"mtm"_s,  u"ofr"_s,  u"ofs"_s,  u"oga"_s,
+    u"ogg"_s, u"oma"_s,  u"opus"_s,   u"pcm"_s,   u"qcp"_s,   u"ra"_s,   u"ram"_s,  u"raw"_s,  u"rf64"_s,
+    u"rmi"_s, u"s3m"_s,  u"sacd"_s,   u"sd2"_s,   u"sf"_s,    u"shn"_s,  u"sln"_s,  u"snd"_s,  u"spx"_s,
+    u"tak"_s, u"thd"_s,  u"truehd"_s, u"tta"_s,   u"umx"_s,   u"voc"_s,  u"vox"_s,  u"vqf"_s,  u"w64"_s,
+    u"wav"_s, u"wave"_s, u"weba"_s,   u"wma"_s,   u"wv"_s,    u"wvc"_s,  u"xm"_s,
+};
+
+const QStringList kSubtitle = {u"srt"_s, u"ass"_s,  u"ssa"_s,  u"vtt"_s,  u"sub"_s, u"idx"_s, u"sup"_s,
+                               u"smi"_s, u"sami"_s, u"ttml"_s, u"dfxp"_s, u"lrc"_s, u"mpl"_s, u"txt"_s};
+
+const QStringList kPlaylist = {u"m3u"_s, u"m3u8"_s, u"pls"_s, u"xspf"_s, u"cue"_s, u"asx"_s, u"wpl"_s};
+
+const QSet<QString> &setOf(const QStringList &list)
+{
+    // One lookup set per list, built on first use (thread-safe static initialisation).
+    static const QSet<QString> video(kVideo.begin(), kVideo.end());
+    static const QSet<QString> audio(kAudio.begin(), kAudio.end());
+    static const QSet<QString> subtitle(kSubtitle.begin(), kSubtitle.end());
+    static const QSet<QString> playlist(kPlaylist.begin(), kPlaylist.end());
+    if (&list == &kVideo)
+        return video;
+    if (&list == &kAudio)
+        return audio;
+    if (&list == &kSubtitle)
+        return subtitle;
+    return playlist;
+}
+
+inline bool isSep(QChar c)
+{
+    return c == u'/' || c == u'\\';
+}
+
+inline bool isAsciiDigit(QChar c)
+{
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
+inline bool isAsciiLetter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
+}
+
+// Last path component, trailing separators ignored.
+QStringView lastComponent(QStringView path)
+{
+    qsizetype end = path.size();
+    while (end > 0 && isSep(path[end - 1]))
+        --end;
+    qsizetype start = end;
+    while (start > 0 && !isSep(path[start - 1]))
+        --start;
+    return path.sliced(start, end - start);
+}
+
+// Index of the extension's dot in a component, or -1 (none, or a leading dot only).
+qsizetype extensionDot(QStringView component)
+{
+    const qsizetype dot = component.lastIndexOf(u'.');
+    return dot > 0 ? dot : -1;
+}
+
+// White space as the playlist formats mean it: Unicode spaces and the byte-order mark.
+inline bool isBlank(QChar c)
+{
+    return c.isSpace() || c.unicode() == 0xFEFF;
+}
+
+QStringView trimmed(QStringView s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && isBlank(s[b]))
+        ++b;
+    while (e > b && isBlank(s[e - 1]))
+        --e;
+    return s.sliced(b, e - b);
+}
+
+int compareUnits(QStringView a, QStringView b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// A digit run without its leading zeros when its value fits a signed 64-bit integer.
+bool fitsInt64(QStringView digits, QStringView &significant)
+{
+    qsizetype i = 0;
+    while (i < digits.size() - 1 && digits[i] == u'0')
+        ++i;
+    significant = digits.sliced(i);
+    if (significant.size() < 19)
+        return true;
+    if (significant.size() > 19)
+        return false;
+    return compareUnits(significant, u"9223372036854775807") <= 0;
+}
+
+// Natural comparison of two names that are already lower-cased.
+int naturalLowered(QStringView a, QStringView b)
+{
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const bool da = isAsciiDigit(a[i]);
+        const bool db = isAsciiDigit(b[j]);
+        qsizetype ie = i + 1, je = j + 1;
+        while (ie < a.size() && isAsciiDigit(a[ie]) == da)
+            ++ie;
+        while (je < b.size() && isAsciiDigit(b[je]) == db)
+            ++je;
+        const QStringView ta = a.sliced(i, ie - i), tb = b.sliced(j, je - j);
+        int r;
+        QStringView sa, sb;
+        if (da && db && fitsInt64(ta, sa) && fitsInt64(tb, sb)) {
+            // Same value range, no leading zeros: longer is larger, else digit by digit.
+            r = sa.size() != sb.size() ? (sa.size() < sb.size() ? -1 : 1) : compareUnits(sa, sb);
+        } else {
+            r = compareUnits(ta, tb);
+        }
+        if (r != 0)
+            return r;
+        i = ie;
+        j = je;
+    }
+    // No difference so far: the name with tokens left has more of them.
+    if (i < a.size())
+        return 1;
+    if (j < b.size())
+        return -1;
+    return 0;
+}
+
+QString joinPath(const QString &folder, const QString &name, QChar sep)
+{
+    if (folder.isEmpty())
+        return name;
+    if (isSep(folder.back()))
+        return folder + name;
+    return folder + sep + name;
+}
+
+void scanFolder(const QString &folder, QStringList &out)
+{
+    QList<FolderEntry> entries;
+    if (!listFolder(folder, entries))
+        return;
+    const QChar sep = nativeSeparator();
+    const QSet<QString> &video = setOf(kVideo);
+    const QSet<QString> &audio = setOf(kAudio);
+    for (const FolderEntry &e : std::as_const(entries)) {
+        if (e.kind == FolderEntry::Kind::Folder) {
+            scanFolder(joinPath(folder, e.name, sep), out);
+        } else if (e.kind == FolderEntry::Kind::File) {
+            const qsizetype dot = extensionDot(e.name);
+            if (dot < 0)
+                continue;
+            const QString ext = e.name.sliced(dot + 1).toLower();
+            if (video.contains(ext) || audio.contains(ext))
+                out.append(joinPath(folder, e.name, sep));
+        }
+    }
+}
+
+// Absolute for a playlist entry: rooted ("/x", "\x", "\\server\share") or a drive with a separator.
+bool isAbsoluteEntry(QStringView s)
+{
+    if (s.isEmpty())
+        return false;
+    if (isSep(s[0]))
+        return true;
+    return s.size() >= 3 && isAsciiLetter(s[0]) && s[1] == u':' && isSep(s[2]);
+}
+
+// Resolves "." and ".." and rebuilds the path with the platform's separator. The root (separator,
+// UNC server and share, drive) is never climbed out of.
+QString normalisePath(QStringView path)
+{
+    const QChar sep = nativeSeparator();
+    QString root;
+    qsizetype pos = 0;
+    qsizetype fixedSegments = 0;
+    if (path.size() >= 2 && isSep(path[0]) && isSep(path[1])) {
+        root = QString(2, sep);
+        pos = 2;
+        fixedSegments = 2; // server and share
+    } else if (!path.isEmpty() && isSep(path[0])) {
+        root = sep;
+        pos = 1;
+    } else if (path.size() >= 2 && isAsciiLetter(path[0]) && path[1] == u':') {
+        root = path.first(2).toString();
+        pos = 2;
+        if (path.size() >= 3 && isSep(path[2])) {
+            root += sep;
+            pos = 3;
+        }
+    }
+    QList<QStringView> segments;
+    qsizetype start = pos;
+    for (qsizetype i = pos; i <= path.size(); ++i) {
+        if (i < path.size() && !isSep(path[i]))
+            continue;
+        const QStringView seg = path.sliced(start, i - start);
+        start = i + 1;
+        if (seg.isEmpty() || seg == u".")
+            continue;
+        if (seg == u".." && segments.size() > fixedSegments && segments.back() != u"..") {
+            segments.removeLast();
+            continue;
+        }
+        if (seg == u".." && !root.isEmpty())
+            continue; // already at the root
+        segments.append(seg);
+    }
+    QString out = root;
+    for (qsizetype k = 0; k < segments.size(); ++k) {
+        if (k > 0)
+            out += sep;
+        out += segments[k];
+    }
+    return out.isEmpty() ? QStringLiteral(".") : out;
+}
+
+// "file:///..." to a local path; the entry as written when it does not convert.
+QString fileUriToPath(const QString &entry)
+{
+    const QUrl url(entry, QUrl::StrictMode);
+    if (!url.isValid() || !url.isLocalFile())
+        return entry;
+    QString local = url.toLocalFile();
+    if (local.isEmpty())
+        return entry;
+    // "file:///C:/x" names a Windows drive path on every platform.
+    if (local.size() >= 3 && local[0] == u'/' && isAsciiLetter(local[1]) && local[2] == u':' &&
+        (local.size() == 3 || local[3] == u'/')) {
+        local.remove(0, 1);
+        local.replace(u'/', u'\\');
+        return local;
+    }
+    if (nativeSeparator() != u'/')
+        local.replace(u'/', nativeSeparator());
+    return local;
+}
+
+// "FileN = value" of a PLS line (already trimmed); empty when the line is something else.
+QStringView plsEntry(QStringView line)
+{
+    if (line.size() < 6 || line.first(4).compare(u"file", Qt::CaseInsensitive) != 0)
+        return {};
+    qsizetype i = 4;
+    if (!isAsciiDigit(line[i]))
+        return {};
+    while (i < line.size() && isAsciiDigit(line[i]))
+        ++i;
+    while (i < line.size() && line[i].isSpace())
+        ++i;
+    if (i >= line.size() || line[i] != u'=')
+        return {};
+    ++i;
+    return trimmed(line.sliced(i));
+}
+
+// Playlist files larger than this are not playlists (a mislabelled video, say): reading one whole
+// would only exhaust the memory.
+constexpr qint64 kMaxPlaylistBytes = 64 * 1024 * 1024;
+
+} // namespace
+
+const QStringList &videoExtensions()
+{
+    return kVideo;
+}
+const QStringList &audioExtensions()
+{
+    return kAudio;
+}
+const QStringList &subtitleExtensions()
+{
+    return kSubtitle;
+}
+const QStringList &playlistExtensions()
+{
+    return kPlaylist;
+}
+
+bool isVideoExtension(const QString &ext)
+{
+    return setOf(kVideo).contains(ext);
+}
+bool isAudioExtension(const QString &ext)
+{
+    return setOf(kAudio).contains(ext);
+}
+bool isSubtitleExtension(const QString &ext)
+{
+    return setOf(kSubtitle).contains(ext);
+}
+bool isPlaylistExtension(const QString &ext)
+{
+    return setOf(kPlaylist).contains(ext);
+}
+
+bool isUrl(const QString &text)
+{
+    if (text.isEmpty() || !isAsciiLetter(text[0]))
+        return false;
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (isAsciiLetter(c) || isAsciiDigit(c) || c == u'+' || c == u'.' || c == u'-')
+            continue;
+        return c == u':' && i + 2 < text.size() && text[i + 1] == u'/' && text[i + 2] == u'/';
+    }
+    return false;
+}
+
+QString extOf(const QString &path)
+{
+    const QStringView comp = lastComponent(path);
+    const qsizetype dot = extensionDot(comp);
+    if (dot < 0)
+        return {};
+    return comp.sliced(dot + 1).toString().toLower();
+}
+
+bool isAudioPath(const QString &path)
+{
+    return !isUrl(path) && isAudioExtension(extOf(path));
+}
+
+bool isSubtitlePath(const QString &path)
+{
+    return isSubtitleExtension(extOf(path));
+}
+
+QString titleOf(const QString &ref)
+{
+    if (!isUrl(ref)) {
+        const QStringView comp = lastComponent(ref);
+        const qsizetype dot = extensionDot(comp);
+        return (dot < 0 ? comp : comp.first(dot)).toString();
+    }
+    const QUrl url(ref, QUrl::StrictMode);
+    if (!url.isValid())
+        return ref;
+    const QString path = url.path(QUrl::FullyEncoded);
+    const QStringList segments = path.split(u'/', Qt::SkipEmptyParts);
+    if (segments.isEmpty())
+        return url.host();
+    return QUrl::fromPercentEncoding(segments.back().toUtf8());
+}
+
+namespace detail {
+int natural(const QString &a, const QString &b)
+{
+    return naturalLowered(a.toLower(), b.toLower());
+}
+} // namespace detail
+
+void sortByName(QStringList &list)
+{
+    // Each key is lower-cased once instead of at every comparison.
+    struct Key
+    {
+        QString name;
+        QString whole;
+    };
+    std::vector<Key> keys;
+    keys.reserve(size_t(list.size()));
+    for (const QString &s : std::as_const(list)) {
+        QString whole = s.toLower();
+        QString name = lastComponent(whole).toString();
+        keys.push_back({std::move(name), std::move(whole)});
+    }
+    std::vector<qsizetype> order(keys.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&keys](qsizetype x, qsizetype y) {
+        const Key &a = keys[size_t(x)];
+        const Key &b = keys[size_t(y)];
+        const int r = naturalLowered(a.name, b.name);
+        if (r != 0)
+            return r < 0;
+        return compareUnits(a.whole, b.whole) < 0;
+    });
+    QStringList sorted;
+    sorted.reserve(list.size());
+    for (qsizetype i : order)
+        sorted.append(std::move(list[i]));
+    list = std::move(sorted);
+}
+
+QStringList mediaInFolder(const QString &folder)
+{
+    QStringList out;
+    scanFolder(folder, out);
+    sortByName(out);
+    return out;
+}
+
+std::optional<QString> sidecarSubtitle(const QString &media, const QString &lang)
+{
+    if (isUrl(media))
+        return std::nullopt;
+    qsizetype cut = media.size();
+    while (cut > 0 && !isSep(media[cut - 1]))
+        --cut;
+    // The folder as written, with its separator, so results keep the media path's style.
+    const QString prefix = cut > 0 ? media.first(cut) : QString(u'.') + nativeSeparator();
+    const QString folder = cut > 0 ? media.first(cut) : QStringLiteral(".");
+    const QStringView name = QStringView(media).sliced(cut);
+    const qsizetype dot = extensionDot(name);
+    const QString stemDot = (dot < 0 ? name : name.first(dot)).toString().toLower() + u'.';
+
+    QList<FolderEntry> entries;
+    if (!listFolder(folder, entries))
+        return std::nullopt;
+    QStringList candidates;
+    for (const FolderEntry &e : std::as_const(entries)) {
+        if (e.kind != FolderEntry::Kind::File)
+            continue;
+        const QString ext = extOf(e.name);
+        if (!isSubtitleExtension(ext) || ext == u"txt")
+            continue;
+        if (e.name.toLower().startsWith(stemDot))
+            candidates.append(prefix + e.name);
+    }
+    if (candidates.isEmpty())
+        return std::nullopt;
+    sortByName(candidates);
+    const QString tag = u'.' + lang.toLower() + u'.';
+    for (const QString &c : std::as_const(candidates)) {
+        if (lastComponent(c).toString().toLower().contains(tag))
+            return c;
+    }
+    return candidates.front();
+}
+
+std::optional<QStringList> readPlaylist(const QString &ref)
+{
+    if (isUrl(ref))
+        return std::nullopt;
+    const QString ext = extOf(ref);
+    const bool pls = ext == u"pls";
+    if (!pls && ext != u"m3u" && ext != u"m3u8")
+        return std::nullopt;
+
+    QFile file(ref);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    if (file.size() > kMaxPlaylistBytes)
+        return std::nullopt;
+    QByteArray bytes = file.read(kMaxPlaylistBytes + 1);
+    if (bytes.size() > kMaxPlaylistBytes)
+        return std::nullopt;
+    file.close();
+
+    // A UTF-8 byte-order mark is dropped before decoding, so a file with a BOM and a stray
+    // legacy byte does not start with "ï»¿" as its first entry.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = QString::fromLatin1(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    if (text.contains(u"#EXT-X-"))
+        return std::nullopt;
+
+    qsizetype cut = ref.size();
+    while (cut > 0 && !isSep(ref[cut - 1]))
+        --cut;
+    const QString base = ref.first(cut);
+
+    QStringList out;
+    const QStringView all(text);
+    qsizetype start = 0;
+    const qsizetype n = all.size();
+    while (start <= n) {
+        qsizetype end = start;
+        while (end < n && all[end] != u'\n' && all[end] != u'\r')
+            ++end;
+        const QStringView line = trimmed(all.sliced(start, end - start));
+        if (end < n && all[end] == u'\r' && end + 1 < n && all[end + 1] == u'\n')
+            start = end + 2;
+        else
+            start = end + 1;
+
+        if (line.isEmpty() || line[0] == u'#' || line[0] == u'[')
+            continue;
+        QString entry;
+        if (pls) {
+            const QStringView value = plsEntry(line);
+            if (value.isEmpty())
+                continue;
+            entry = value.toString();
+        } else {
+            entry = line.toString();
+        }
+        if (entry.startsWith(u"file:///"))
+            entry = fileUriToPath(entry);
+        if (!isUrl(entry) && !isAbsoluteEntry(entry))
+            entry = normalisePath(QString(base + entry));
+        out.append(entry);
+    }
+    if (out.isEmpty())
+        return std::nullopt;
+    return out;
+}
+
+bool exportM3u(const QString &path, const QStringList &refs)
+{
+    QByteArray bytes = "#EXTM3U\r\n";
+    bytes += refs.join(u"\r\n").toUtf8();
+    bytes += "\r\n";
+    QSaveFile file(path);
+    // A folder where no temporary file can be made still takes a direct write.
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size())
+        return false; // not committed: the previous file stays
+    return file.commit();
+}
+
+} // namespace library
