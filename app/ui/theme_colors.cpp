@@ -1,0 +1,118 @@
+#include "theme_colors.h"
+
+#include <iterator>
+
+namespace {
+
+const QColor kWhite(0xFF, 0xFF, 0xFF);
+const QColor kBlack(0, 0, 0);
+
+using SchemeField = QColor ColorScheme::*;
+constexpr SchemeField kSchemeFields[] = {
+    &ColorScheme::primary,
+    &ColorScheme::onPrimary,
+    &ColorScheme::primaryContainer,
+    &ColorScheme::onPrimaryContainer,
+    &ColorScheme::secondary,
+    &ColorScheme::onSecondary,
+    &ColorScheme::secondaryContainer,
+    &ColorScheme::onSecondaryContainer,
+    &ColorScheme::tertiary,
+    &ColorScheme::onTertiary,
+    &ColorScheme::tertiaryContainer,
+    &ColorScheme::onTertiaryContainer,
+    &ColorScheme::error,
+    &ColorScheme::onError,
+    &ColorScheme::errorContainer,
+    &ColorScheme::onErrorContainer,
+    &ColorScheme::background,
+    &ColorScheme::onBackground,
+    &ColorScheme::surface,
+    &ColorScheme::onSurface,
+    &ColorScheme::surfaceVariant,
+    &ColorScheme::onSurfaceVariant,
+    &ColorScheme::outline,
+    &ColorScheme::outlineVariant,
+    &ColorScheme::shadow,
+    &ColorScheme::scrim,
+    &ColorScheme::inverseSurface,
+    &ColorScheme::onInverseSurface,
+    &ColorScheme::inversePrimary,
+};
+
+using Field = QColor ThemeColors::*;
+constexpr Field kFields[] = {
+    &ThemeColors::seed,
+    &ThemeColors::pageBackground,
+    &ThemeColors::accent,
+    &ThemeColors::panel,
+    &ThemeColors::text,
+    &ThemeColors::muted,
+    &ThemeColors::faint,
+    &ThemeColors::line,
+    &ThemeColors::tile,
+    &ThemeColors::workspace,
+    &ThemeColors::titleGradientStart,
+    &ThemeColors::titleGradientMiddle,
+    &ThemeColors::titleGradientEnd,
+    &ThemeColors::sideTop,
+    &ThemeColors::sideBottom,
+    &ThemeColors::sideStrip,
+};
+
+// A colour added to either struct must be listed above, or the animation and comparison skip it.
+static_assert(std::size(kSchemeFields) * sizeof(QColor) == sizeof(ColorScheme));
+static_assert(std::size(kFields) * sizeof(QColor) + sizeof(ColorScheme) == sizeof(ThemeColors));
+
+} // namespace
+
+ThemeColors ThemeColors::derive(const QColor &accentColor, bool dark)
+{
+    const QColor a = accentColor.toRgb();
+    ThemeColors c;
+    c.seed = a;
+    c.scheme = ColorScheme::fromSeed(a, dark);
+    c.scheme.primary = dark ? lerpColor(a, kWhite, 0.2) : a;
+    c.scheme.surface = dark ? lerpColor(QColor(0x17, 0x15, 0x1C), a, 0.04) : lerpColor(kWhite, a, 0.03);
+    c.pageBackground =
+        dark ? lerpColor(QColor(0x0F, 0x0E, 0x12), a, 0.04) : lerpColor(QColor(0xED, 0xEA, 0xF0), a, 0.04);
+
+    c.accent = c.scheme.primary;
+    c.panel = c.scheme.surface;
+    c.text = c.scheme.onSurface;
+    c.muted = withOpacity(c.text, 0.62);
+    c.faint = withOpacity(c.text, 0.38);
+    c.line = withOpacity(c.text, 0.12);
+    c.tile =
+        dark ? lerpColor(QColor(0x26, 0x23, 0x2D), a, 0.08) : lerpColor(QColor(0xF1, 0xEF, 0xF5), a, 0.06);
+    c.workspace =
+        dark ? lerpColor(QColor(0x0F, 0x0E, 0x12), a, 0.05) : lerpColor(QColor(0xD9, 0xD6, 0xDF), a, 0.05);
+    c.titleGradientStart = lerpColor(a, kBlack, 0.25);
+    c.titleGradientMiddle = a;
+    c.titleGradientEnd = lerpColor(a, kWhite, 0.12);
+    c.sideTop = a;
+    c.sideBottom = lerpColor(a, kBlack, 0.35);
+    c.sideStrip = lerpColor(a, kBlack, 0.2);
+    return c;
+}
+
+ThemeColors ThemeColors::mix(const ThemeColors &a, const ThemeColors &b, double t)
+{
+    ThemeColors out;
+    for (SchemeField f : kSchemeFields)
+        out.scheme.*f = lerpColor(a.scheme.*f, b.scheme.*f, t);
+    for (Field f : kFields)
+        out.*f = lerpColor(a.*f, b.*f, t);
+    return out;
+}
+
+bool ThemeColors::operator==(const ThemeColors &other) const
+{
+    for (SchemeField f : kSchemeFields)
+        if (scheme.*f != other.scheme.*f)
+            return false;
+    for (Field f : kFields)
+        if (this->*f != other.*f)
+            return false;
+    return true;
+}

@@ -1,0 +1,185 @@
+#include "color_scheme.h"
+#include "theme.h"
+#include "theme_colors.h"
+
+#include <QColor>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QColor kEmerald(0x08, 0x7A, 0x55);
+
+struct Accent
+{
+    const char *key;
+    QRgb argb;
+};
+const Accent kPalette[] = {
+    {"emerald", 0xFF087A55}, {"orange", 0xFFF57C00}, {"red", 0xFFE53935},  {"pink", 0xFFE5398F},
+    {"violet", 0xFF8A3FFC},  {"blue", 0xFF2F6BFF},   {"teal", 0xFF00A3A3}, {"graphite", 0xFF7A7F8C},
+};
+
+std::string hex(const QColor &c)
+{
+    return c.name(QColor::HexArgb).toStdString();
+}
+
+double luminance(const QColor &c)
+{
+    const auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+double lightness(const QColor &c)
+{
+    const double y = luminance(c);
+    return y > 216.0 / 24389.0 ? 116.0 * std::cbrt(y) - 16.0 : y * 24389.0 / 27.0;
+}
+
+} // namespace
+
+TEST(ThemeColors, LerpRoundsEachChannelIncludingAlpha)
+{
+    EXPECT_EQ(hex(lerpColor(QColor(0, 0, 0, 0), QColor(255, 255, 255, 255), 0.5)), "#80808080");
+    EXPECT_EQ(hex(lerpColor(QColor(10, 20, 30), QColor(10, 20, 30), 0.7)), "#ff0a141e");
+    EXPECT_EQ(hex(lerpColor(kEmerald, Qt::black, 0.0)), hex(kEmerald));
+    EXPECT_EQ(hex(lerpColor(kEmerald, Qt::black, 1.0)), "#ff000000");
+    EXPECT_EQ(hex(withOpacity(QColor(0x12, 0x34, 0x56, 0x10), 0.62)), "#9e123456");
+}
+
+// Emerald worked by hand from the formulas: primary, surface and page background in both modes.
+TEST(ThemeColors, EmeraldPrimarySurfaceAndPageBackground)
+{
+    const ThemeColors dark = ThemeColors::derive(kEmerald, true);
+    EXPECT_EQ(hex(dark.scheme.primary), "#ff399577"); // lerp(accent, white, 0.2)
+    EXPECT_EQ(hex(dark.scheme.surface), "#ff16191e"); // lerp(#17151C, accent, 0.04)
+    EXPECT_EQ(hex(dark.pageBackground), "#ff0f1215"); // lerp(#0F0E12, accent, 0.04)
+
+    const ThemeColors light = ThemeColors::derive(kEmerald, false);
+    EXPECT_EQ(hex(light.scheme.primary), "#ff087a55"); // the accent itself
+    EXPECT_EQ(hex(light.scheme.surface), "#fff8fbfa"); // lerp(white, accent, 0.03)
+    EXPECT_EQ(hex(light.pageBackground), "#ffe4e6ea"); // lerp(#EDEAF0, accent, 0.04)
+}
+
+TEST(ThemeColors, EmeraldDerivedAccentColours)
+{
+    const ThemeColors dark = ThemeColors::derive(kEmerald, true);
+    EXPECT_EQ(dark.accent, dark.scheme.primary);
+    EXPECT_EQ(dark.panel, dark.scheme.surface);
+    EXPECT_EQ(dark.text, dark.scheme.onSurface);
+    EXPECT_EQ(dark.muted.alpha(), 158);
+    EXPECT_EQ(dark.faint.alpha(), 97);
+    EXPECT_EQ(dark.line.alpha(), 31);
+    EXPECT_EQ(dark.muted.rgb(), dark.text.rgb());
+    EXPECT_EQ(hex(dark.tile), "#ff242a30");               // lerp(#26232D, accent, 0.08)
+    EXPECT_EQ(hex(dark.workspace), "#ff0f1315");          // lerp(#0F0E12, accent, 0.05)
+    EXPECT_EQ(hex(dark.titleGradientStart), "#ff065c40"); // lerp(accent, black, 0.25)
+    EXPECT_EQ(hex(dark.titleGradientMiddle), "#ff087a55");
+    EXPECT_EQ(hex(dark.titleGradientEnd), "#ff268a69"); // lerp(accent, white, 0.12)
+    EXPECT_EQ(hex(dark.sideBottom), "#ff054f37");       // lerp(accent, black, 0.35)
+    EXPECT_EQ(hex(dark.sideStrip), "#ff066244");        // lerp(accent, black, 0.2)
+
+    const ThemeColors light = ThemeColors::derive(kEmerald, false);
+    EXPECT_EQ(hex(light.tile), "#ffe3e8eb");      // lerp(#F1EFF5, accent, 0.06)
+    EXPECT_EQ(hex(light.workspace), "#ffcfd1d8"); // lerp(#D9D6DF, accent, 0.05)
+}
+
+// Every accent in both modes gives readable text on the panel and on the page, and the generated
+// roles keep the accent's hue family (a red accent does not produce a green container).
+TEST(ThemeColors, EveryAccentGivesReadableTextAndAccentHuedRoles)
+{
+    for (const Accent &a : kPalette) {
+        for (bool dark : {true, false}) {
+            SCOPED_TRACE(std::string(a.key) + (dark ? " dark" : " light"));
+            const QColor seed = QColor::fromRgba(a.argb);
+            const ThemeColors c = ThemeColors::derive(seed, dark);
+            EXPECT_GE(contrast(c.text, c.panel), 7.0);
+            EXPECT_GE(contrast(c.text, c.pageBackground), 7.0);
+            EXPECT_GE(contrast(c.scheme.onPrimaryContainer, c.scheme.primaryContainer), 4.5);
+            EXPECT_GE(contrast(c.scheme.onError, c.scheme.error), 4.5);
+            EXPECT_EQ(dark, lightness(c.text) > lightness(c.panel));
+            if (QString(a.key) != "graphite") {
+                const int hueGap = std::abs(c.scheme.primaryContainer.hslHue() - seed.hslHue());
+                EXPECT_LE(std::min(hueGap, 360 - hueGap), 30) << hex(c.scheme.primaryContainer);
+            }
+        }
+    }
+}
+
+// A tone is a CIE lightness: the colour of tone T measures L* = T, whatever hue and chroma are
+// asked (chroma is given up where sRGB cannot hold it, lightness never is).
+TEST(ColorScheme, ToneIsLightnessInsideTheGamut)
+{
+    for (double hue : {0.0, 40.0, 100.0, 160.0, 230.0, 300.0}) {
+        for (double chroma : {0.0, 20.0, 60.0, 150.0}) {
+            for (double tone : {0.0, 10.0, 30.0, 50.0, 80.0, 95.0, 100.0}) {
+                const QColor c = ColorScheme::tone(hue, chroma, tone);
+                EXPECT_NEAR(lightness(c), tone, 0.6) << hue << " " << chroma << " " << tone << " " << hex(c);
+            }
+        }
+    }
+    EXPECT_EQ(hex(ColorScheme::tone(120, 80, 100)), "#ffffffff");
+    EXPECT_EQ(hex(ColorScheme::tone(120, 80, 0)), "#ff000000");
+}
+
+TEST(Theme, FirstSourceAppliesAtOnceLaterOnesGlideOver200ms)
+{
+    Theme theme;
+    theme.setSource(QColor::fromRgba(0xFF2F6BFF), false);
+    EXPECT_FALSE(theme.animating());
+    EXPECT_EQ(theme.accent(), QColor::fromRgba(0xFF2F6BFF));
+    EXPECT_FALSE(theme.dark());
+
+    QSignalSpy colors(&theme, &Theme::colorsChanged);
+    QSignalSpy dark(&theme, &Theme::darkChanged);
+    const ThemeColors before = theme.colors();
+    QElapsedTimer clock;
+    clock.start();
+    theme.setSource(QColor::fromRgba(0xFFE53935), true);
+    EXPECT_EQ(dark.count(), 1);
+    EXPECT_TRUE(theme.dark());
+    EXPECT_TRUE(theme.animating());
+
+    bool sawBetween = false;
+    while (theme.animating() && clock.elapsed() < 5000) {
+        QTest::qWait(10);
+        if (!(theme.colors() == before) && !(theme.colors() == theme.target()))
+            sawBetween = true;
+    }
+    EXPECT_FALSE(theme.animating());
+    EXPECT_GE(clock.elapsed(), 180);
+    EXPECT_TRUE(sawBetween);
+    EXPECT_TRUE(theme.colors() == ThemeColors::derive(QColor::fromRgba(0xFFE53935), true));
+    EXPECT_GE(colors.count(), 2);
+}
+
+TEST(Theme, SameSourceChangesNothing)
+{
+    Theme theme;
+    theme.setSource(kEmerald, true);
+    QSignalSpy colors(&theme, &Theme::colorsChanged);
+    QSignalSpy dark(&theme, &Theme::darkChanged);
+    theme.setSource(kEmerald, true);
+    EXPECT_FALSE(theme.animating());
+    EXPECT_EQ(colors.count(), 0);
+    EXPECT_EQ(dark.count(), 0);
+}
+
+TEST(Theme, IconFontComesFromTheResources)
+{
+    EXPECT_EQ(Theme::iconFont().toStdString(), "Material Icons");
+    // No Segoe icon font on this machine: the caption glyphs are drawn as shapes.
+    EXPECT_TRUE(Theme::captionFont().isEmpty());
+}
