@@ -1,0 +1,758 @@
+#include "media_player.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPromise>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <mpv/client.h>
+
+#include <algorithm>
+#include <deque>
+#include <utility>
+#include <vector>
+
+namespace {
+
+enum Property : std::uint64_t {
+    PropPause = 1,
+    PropEof,
+    PropTimePos,
+    PropDuration,
+    PropCoreIdle,
+    PropPausedForCache,
+    PropCacheTime,
+    PropVolume,
+    PropSpeed,
+    PropTrackList,
+    PropAid,
+    PropSid,
+    PropVideoParams,
+    PropSubText,
+    PropIdle,
+};
+
+struct Observed
+{
+    Property id;
+    const char *name;
+    mpv_format format;
+};
+
+constexpr Observed kObserved[] = {
+    {PropPause, "pause", MPV_FORMAT_NODE},
+    {PropEof, "eof-reached", MPV_FORMAT_NODE},
+    {PropTimePos, "time-pos", MPV_FORMAT_NODE},
+    {PropDuration, "duration", MPV_FORMAT_NODE},
+    {PropCoreIdle, "core-idle", MPV_FORMAT_NODE},
+    {PropPausedForCache, "paused-for-cache", MPV_FORMAT_NODE},
+    {PropCacheTime, "demuxer-cache-time", MPV_FORMAT_NODE},
+    {PropVolume, "volume", MPV_FORMAT_NODE},
+    {PropSpeed, "speed", MPV_FORMAT_NODE},
+    {PropTrackList, "track-list", MPV_FORMAT_NODE},
+    {PropAid, "aid", MPV_FORMAT_NODE},
+    {PropSid, "sid", MPV_FORMAT_NODE},
+    {PropVideoParams, "video-params", MPV_FORMAT_NODE},
+    {PropSubText, "sub-text", MPV_FORMAT_NODE},
+    {PropIdle, "idle-active", MPV_FORMAT_NODE},
+};
+
+// What the user sees: no picture until a surface attaches, nothing playing before the first open,
+// a finished item kept loaded and paused at its end, no on-screen display or subtitles drawn by
+// libmpv itself (the application draws the subtitle text), bounded demuxer memory.
+constexpr std::pair<const char *, const char *> kOptions[] = {
+    {"vid", "no"},
+    {"idle", "yes"},
+    {"pause", "yes"},
+    {"keep-open", "yes"},
+    {"audio-display", "no"},
+    {"network-timeout", "5"},
+    {"scale", "bilinear"},
+    {"dscale", "bilinear"},
+    {"dither", "no"},
+    {"cache", "yes"},
+    {"cache-on-disk", "yes"},
+    {"hr-seek", "yes"},
+    {"hr-seek-framedrop", "no"},
+    {"correct-downscaling", "no"},
+    {"linear-downscaling", "no"},
+    {"sigmoid-upscaling", "no"},
+    {"hdr-compute-peak", "no"},
+    {"subs-fallback", "yes"},
+    {"subs-with-matching-audio", "yes"},
+    {"osc", "no"},
+    {"osd-level", "0"},
+    {"title", "KAVRO PLAYER"},
+    {"demuxer-max-bytes", "33554432"},
+    {"demuxer-max-back-bytes", "33554432"},
+    {"sub-ass", "no"},
+    {"sub-visibility", "no"},
+    {"secondary-sub-visibility", "no"},
+};
+
+// Builds an mpv_node tree from a QVariant and keeps its storage alive for the node's lifetime.
+class NodeBuilder
+{
+public:
+    explicit NodeBuilder(const QVariant &value) { build(m_root, value); }
+    NodeBuilder(const NodeBuilder &) = delete;
+    NodeBuilder &operator=(const NodeBuilder &) = delete;
+    mpv_node *node() { return &m_root; }
+
+private:
+    char *keep(const QString &text)
+    {
+        m_strings.push_back(text.toUtf8());
+        return m_strings.back().data();
+    }
+
+    void build(mpv_node &n, const QVariant &v)
+    {
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+            n.format = MPV_FORMAT_FLAG;
+            n.u.flag = v.toBool() ? 1 : 0;
+            return;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            n.format = MPV_FORMAT_INT64;
+            n.u.int64 = v.toLongLong();
+            return;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            n.format = MPV_FORMAT_DOUBLE;
+            n.u.double_ = v.toDouble();
+            return;
+        case QMetaType::QVariantList:
+        case QMetaType::QStringList: {
+            const QVariantList items = v.toList();
+            auto &values = m_values.emplace_back(items.size());
+            auto &list = m_lists.emplace_back();
+            list.num = int(items.size());
+            list.values = values.data();
+            list.keys = nullptr;
+            for (qsizetype i = 0; i < items.size(); ++i)
+                build(values[size_t(i)], items[i]);
+            n.format = MPV_FORMAT_NODE_ARRAY;
+            n.u.list = &list;
+            return;
+        }
+        case QMetaType::QVariantMap: {
+            const QVariantMap items = v.toMap();
+            auto &values = m_values.emplace_back(items.size());
+            auto &keys = m_keys.emplace_back(items.size());
+            auto &list = m_lists.emplace_back();
+            list.num = int(items.size());
+            list.values = values.data();
+            list.keys = keys.data();
+            size_t i = 0;
+            for (auto it = items.cbegin(); it != items.cend(); ++it, ++i) {
+                keys[i] = keep(it.key());
+                build(values[i], it.value());
+            }
+            n.format = MPV_FORMAT_NODE_MAP;
+            n.u.list = &list;
+            return;
+        }
+        default:
+            n.format = MPV_FORMAT_STRING;
+            n.u.string = keep(v.toString());
+            return;
+        }
+    }
+
+    mpv_node m_root{};
+    std::deque<QByteArray> m_strings;
+    std::deque<std::vector<mpv_node>> m_values;
+    std::deque<std::vector<char *>> m_keys;
+    std::deque<mpv_node_list> m_lists;
+};
+
+QVariant toVariant(const mpv_node *n)
+{
+    if (!n)
+        return {};
+    switch (n->format) {
+    case MPV_FORMAT_STRING:
+    case MPV_FORMAT_OSD_STRING:
+        return QString::fromUtf8(n->u.string);
+    case MPV_FORMAT_FLAG:
+        return n->u.flag != 0;
+    case MPV_FORMAT_INT64:
+        return qlonglong(n->u.int64);
+    case MPV_FORMAT_DOUBLE:
+        return n->u.double_;
+    case MPV_FORMAT_NODE_ARRAY: {
+        QVariantList out;
+        for (int i = 0; i < n->u.list->num; ++i)
+            out.append(toVariant(&n->u.list->values[i]));
+        return out;
+    }
+    case MPV_FORMAT_NODE_MAP: {
+        QVariantMap out;
+        for (int i = 0; i < n->u.list->num; ++i)
+            out.insert(QString::fromUtf8(n->u.list->keys[i]), toVariant(&n->u.list->values[i]));
+        return out;
+    }
+    case MPV_FORMAT_BYTE_ARRAY:
+        return QByteArray(static_cast<const char *>(n->u.ba->data), qsizetype(n->u.ba->size));
+    default:
+        return {};
+    }
+}
+
+bool flagOf(const mpv_node *n, bool fallback)
+{
+    return n && n->format == MPV_FORMAT_FLAG ? n->u.flag != 0 : fallback;
+}
+
+double numberOf(const mpv_node *n, double fallback)
+{
+    if (!n)
+        return fallback;
+    if (n->format == MPV_FORMAT_DOUBLE)
+        return n->u.double_;
+    if (n->format == MPV_FORMAT_INT64)
+        return double(n->u.int64);
+    return fallback;
+}
+
+const mpv_node *mapValue(const mpv_node *map, const char *key)
+{
+    if (!map || map->format != MPV_FORMAT_NODE_MAP)
+        return nullptr;
+    for (int i = 0; i < map->u.list->num; ++i) {
+        if (qstrcmp(map->u.list->keys[i], key) == 0)
+            return &map->u.list->values[i];
+    }
+    return nullptr;
+}
+
+// aid / sid as a node: a track number, false for none, or the text "auto".
+QString trackIdOf(const mpv_node *n)
+{
+    if (n && n->format == MPV_FORMAT_INT64)
+        return QString::number(n->u.int64);
+    if (n && n->format == MPV_FORMAT_STRING)
+        return QString::fromUtf8(n->u.string);
+    return QStringLiteral("no");
+}
+
+// A track of libmpv's track-list with its id as text, like the "no" and "auto" pseudo-tracks.
+QVariantMap trackOf(const QVariantMap &raw)
+{
+    QVariantMap t = raw;
+    t.insert(QStringLiteral("id"), raw.value(QStringLiteral("id")).toString());
+    t.insert(QStringLiteral("title"), raw.value(QStringLiteral("title")).toString());
+    t.insert(QStringLiteral("lang"), raw.value(QStringLiteral("lang")).toString());
+    t.insert(QStringLiteral("external"), raw.value(QStringLiteral("external")).toBool());
+    return t;
+}
+
+// screenshot-raw gives "bgr0" rows: on a little-endian machine that is exactly QImage's RGB32
+// (the fourth byte is padding, not alpha). The PNG is written without an alpha channel.
+QByteArray encodePng(const QByteArray &pixels, int width, int height, qsizetype stride)
+{
+    if (width <= 0 || height <= 0 || stride < qsizetype(width) * 4 || pixels.size() < stride * height)
+        return {};
+    const QImage frame(reinterpret_cast<const uchar *>(pixels.constData()), width, height, stride,
+                       QImage::Format_RGB32);
+    const QImage rgb = frame.convertToFormat(QImage::Format_RGB888);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!rgb.save(&buffer, "PNG"))
+        return {};
+    return png;
+}
+
+QFuture<void> readyFuture()
+{
+    return QtFuture::makeReadyFuture();
+}
+
+} // namespace
+
+MediaPlayer::MediaPlayer(QObject *parent) : MediaPlayer(Options{}, parent) {}
+
+MediaPlayer::MediaPlayer(const Options &options, QObject *parent) : MediaPlayerBase(parent)
+{
+    mpv_handle *raw = mpv_create();
+    if (!raw) {
+        qWarning("libmpv could not be created (is LC_NUMERIC \"C\"?)");
+        return;
+    }
+    std::shared_ptr<mpv_handle> handle(raw, [](mpv_handle *h) { mpv_terminate_destroy(h); });
+
+    for (const auto &[name, value] : kOptions) {
+        // Older libmpv builds lack a few of these (subs-fallback): they keep their defaults.
+        const int rc = mpv_set_option_string(raw, name, value);
+        if (rc < 0 && rc != MPV_ERROR_OPTION_NOT_FOUND)
+            qWarning("libmpv refused option %s=%s", name, value);
+    }
+    // Options of the lavf demuxer; a map node keeps the comma-separated whitelist in one value.
+    NodeBuilder lavf(QVariantMap{
+        {QStringLiteral("seg_max_retry"), QStringLiteral("5")},
+        {QStringLiteral("strict"), QStringLiteral("experimental")},
+        {QStringLiteral("allowed_extensions"), QStringLiteral("ALL")},
+        {QStringLiteral("protocol_whitelist"), QStringLiteral("udp,rtp,tcp,tls,data,file,http,https,crypto")},
+    });
+    if (mpv_set_option(raw, "demuxer-lavf-o", MPV_FORMAT_NODE, lavf.node()) < 0)
+        qWarning("libmpv refused demuxer-lavf-o");
+    if (!options.audioOutput.isEmpty())
+        mpv_set_option_string(raw, "ao", options.audioOutput.constData());
+
+    if (mpv_initialize(raw) < 0) {
+        qWarning("libmpv could not be initialised");
+        return;
+    }
+    mpv_request_log_messages(raw, "error");
+    for (const Observed &p : kObserved)
+        mpv_observe_property(raw, p.id, p.name, p.format);
+    m_handle = std::move(handle);
+    mpv_set_wakeup_callback(raw, &MediaPlayer::wakeup, this);
+}
+
+MediaPlayer::~MediaPlayer()
+{
+    release();
+}
+
+void MediaPlayer::wakeup(void *context)
+{
+    // libmpv's thread: only queue the drain, coalescing bursts of wakeups into one call.
+    auto *self = static_cast<MediaPlayer *>(context);
+    if (!self->m_drainQueued.exchange(true))
+        QMetaObject::invokeMethod(self, &MediaPlayer::drain, Qt::QueuedConnection);
+}
+
+void MediaPlayer::drain()
+{
+    m_drainQueued = false;
+    while (m_handle) {
+        mpv_event *event = mpv_wait_event(m_handle.get(), 0);
+        if (!event || event->event_id == MPV_EVENT_NONE)
+            break;
+        handleEvent(*event);
+    }
+}
+
+void MediaPlayer::handleEvent(const mpv_event &event)
+{
+    switch (event.event_id) {
+    case MPV_EVENT_PROPERTY_CHANGE: {
+        const auto *p = static_cast<const mpv_event_property *>(event.data);
+        const mpv_node *value =
+            p->format == MPV_FORMAT_NODE ? static_cast<const mpv_node *>(p->data) : nullptr;
+        handleProperty(event.reply_userdata, value);
+        break;
+    }
+    case MPV_EVENT_COMMAND_REPLY:
+    case MPV_EVENT_SET_PROPERTY_REPLY: {
+        const ReplyHandler handler = m_replies.take(event.reply_userdata);
+        if (handler) {
+            const mpv_node *result = nullptr;
+            if (event.event_id == MPV_EVENT_COMMAND_REPLY && event.data)
+                result = &static_cast<const mpv_event_command *>(event.data)->result;
+            handler(event.error, result);
+        }
+        break;
+    }
+    case MPV_EVENT_START_FILE:
+        m_startedEntry = static_cast<const mpv_event_start_file *>(event.data)->playlist_entry_id;
+        m_loaded = false;
+        break;
+    case MPV_EVENT_FILE_LOADED: {
+        m_loaded = true;
+        // Whoever waited for the item reads a known duration at once.
+        double length = 0;
+        if (mpv_get_property(m_handle.get(), "duration", MPV_FORMAT_DOUBLE, &length) >= 0)
+            setDuration(std::max(0.0, length));
+        if (m_pendingSeek) {
+            const double target = *std::exchange(m_pendingSeek, std::nullopt);
+            command(QVariantList{QStringLiteral("seek"), QString::number(target, 'f', 3),
+                                 QStringLiteral("absolute")})
+                .then(this, [waiters = std::exchange(m_seekWaiters, {})] {
+                    for (const auto &waiter : waiters)
+                        waiter->finish();
+                });
+        }
+        finishOpenWaiter(m_startedEntry);
+        break;
+    }
+    case MPV_EVENT_END_FILE: {
+        // May belong to an item that a later open() replaced: matched by entry, never by order.
+        const auto entry = static_cast<const mpv_event_end_file *>(event.data)->playlist_entry_id;
+        if (entry == m_startedEntry)
+            m_loaded = false;
+        finishOpenWaiter(entry);
+        break;
+    }
+    case MPV_EVENT_LOG_MESSAGE: {
+        const auto *m = static_cast<const mpv_event_log_message *>(event.data);
+        if (m->log_level > MPV_LOG_LEVEL_ERROR)
+            break;
+        // Log lines are delivered after other events; until the latest open() has started, what
+        // arrives was said about the item it replaced.
+        if (m_requestedEntry != m_startedEntry)
+            break;
+        const QByteArray text = QByteArray(m->text).trimmed();
+        if (isReportedError(m->prefix, text))
+            emit errorOccurred(QString::fromUtf8(text));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+bool MediaPlayer::isReportedError(const QByteArray &module, const QByteArray &text)
+{
+    static const QByteArray modules[] = {"file", "vd", "ad", "cplayer", "stream"};
+    for (const QByteArray &m : modules) {
+        if (module == m)
+            return true;
+    }
+    return module == "ffmpeg" && text.startsWith("tcp:");
+}
+
+void MediaPlayer::handleProperty(std::uint64_t id, const mpv_node *value)
+{
+    switch (Property(id)) {
+    case PropPause:
+        m_pause = flagOf(value, true);
+        break;
+    case PropIdle:
+        m_idle = flagOf(value, true);
+        break;
+    case PropEof:
+        m_eof = flagOf(value, false);
+        break;
+    case PropCoreIdle:
+        m_coreIdle = flagOf(value, true);
+        break;
+    case PropPausedForCache:
+        m_pausedForCache = flagOf(value, false);
+        break;
+    case PropTimePos:
+        setPosition(std::max(0.0, numberOf(value, 0)));
+        return;
+    case PropDuration:
+        setDuration(std::max(0.0, numberOf(value, 0)));
+        return;
+    case PropCacheTime:
+        setBufferedPosition(std::max(0.0, numberOf(value, 0)));
+        return;
+    case PropVolume:
+        setVolumeState(numberOf(value, volume()));
+        return;
+    case PropSpeed:
+        setRateState(numberOf(value, rate()));
+        return;
+    case PropTrackList: {
+        QVariantList tracks;
+        for (const QVariant &t : toVariant(value).toList())
+            tracks.append(trackOf(t.toMap()));
+        setTracks(tracks);
+        break;
+    }
+    case PropAid:
+        m_aid = trackIdOf(value);
+        break;
+    case PropSid:
+        m_sid = trackIdOf(value);
+        break;
+    case PropVideoParams:
+        setVideoSize(int(numberOf(mapValue(value, "w"), 0)), int(numberOf(mapValue(value, "h"), 0)));
+        return;
+    case PropSubText:
+        setSubtitleText(value && value->format == MPV_FORMAT_STRING ? QString::fromUtf8(value->u.string)
+                                                                    : QString());
+        return;
+    }
+    updateDerivedState();
+}
+
+void MediaPlayer::updateDerivedState()
+{
+    // At the end of an item libmpv keeps it loaded (keep-open); it is finished, not playing.
+    setPlaying(!m_pause && !m_idle && !m_eof);
+    setCompleted(m_eof && !m_idle);
+    // Waiting for data: the cache ran dry, or the core sits idle although nothing paused it
+    // (a stream still opening or seeking).
+    setBuffering(!m_idle && !m_eof && (m_pausedForCache || (m_coreIdle && !m_pause)));
+
+    // The selected track as the track list marks it; libmpv's aid/sid as a fallback ("no", "auto").
+    QString audio = m_aid;
+    QString sub = m_sid;
+    for (const QVariant &t : tracks()) {
+        const QVariantMap m = t.toMap();
+        if (!m.value(QStringLiteral("selected")).toBool())
+            continue;
+        const QString type = m.value(QStringLiteral("type")).toString();
+        if (type == QLatin1String("audio"))
+            audio = m.value(QStringLiteral("id")).toString();
+        else if (type == QLatin1String("sub") && m.value(QStringLiteral("main-selection")).toLongLong() == 0)
+            sub = m.value(QStringLiteral("id")).toString();
+    }
+    setSelectedTracks(audio, sub);
+}
+
+void MediaPlayer::finishOpenWaiter(std::int64_t entryId)
+{
+    if (auto waiter = m_openWaiters.take(entryId))
+        waiter->finish();
+}
+
+void MediaPlayer::finishOpenWaiters()
+{
+    const auto waiters = std::exchange(m_openWaiters, {});
+    for (const auto &waiter : waiters)
+        waiter->finish();
+    // A seek meant for the item being left is dropped with it.
+    m_pendingSeek.reset();
+    for (auto &waiter : std::exchange(m_seekWaiters, {}))
+        waiter->finish();
+}
+
+void MediaPlayer::commandWithReply(const QVariant &args, ReplyHandler handler)
+{
+    if (!m_handle) {
+        handler(MPV_ERROR_UNINITIALIZED, nullptr);
+        return;
+    }
+    const std::uint64_t id = m_nextRequest++;
+    NodeBuilder node(args);
+    const int rc = mpv_command_node_async(m_handle.get(), id, node.node());
+    if (rc < 0) {
+        handler(rc, nullptr);
+        return;
+    }
+    m_replies.insert(id, std::move(handler));
+}
+
+QFuture<void> MediaPlayer::command(const QVariant &args)
+{
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QFuture<void> future = promise->future();
+    commandWithReply(args, [promise](int, const mpv_node *) { promise->finish(); });
+    return future;
+}
+
+QFuture<void> MediaPlayer::setPropertyAsync(const char *name, const QVariant &value)
+{
+    if (!m_handle)
+        return readyFuture();
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QFuture<void> future = promise->future();
+    const std::uint64_t id = m_nextRequest++;
+    NodeBuilder node(value);
+    if (mpv_set_property_async(m_handle.get(), id, name, MPV_FORMAT_NODE, node.node()) < 0)
+        return readyFuture();
+    m_replies.insert(id, [promise](int, const mpv_node *) { promise->finish(); });
+    return future;
+}
+
+void MediaPlayer::attachVideoSurface()
+{
+    if (!m_handle)
+        return;
+    setPropertyAsync("vo", QStringLiteral("libmpv"));
+    setPropertyAsync("hwdec", QStringLiteral("auto-safe"));
+    setPropertyAsync("vid", QStringLiteral("auto"));
+}
+
+void MediaPlayer::attachNullVideoOutput()
+{
+    if (!m_handle)
+        return;
+    setPropertyAsync("vo", QStringLiteral("null"));
+    setPropertyAsync("vid", QStringLiteral("auto"));
+}
+
+void MediaPlayer::detachVideo()
+{
+    if (!m_handle)
+        return;
+    // Synchronous: the caller frees its render context right after, and libmpv must have let go of
+    // the video output by then.
+    mpv_set_property_string(m_handle.get(), "vid", "no");
+}
+
+QFuture<void> MediaPlayer::open(const QString &media, std::optional<double> start)
+{
+    if (!m_handle)
+        return readyFuture();
+    QVariantMap cmd{{QStringLiteral("name"), QStringLiteral("loadfile")},
+                    {QStringLiteral("url"), media},
+                    {QStringLiteral("flags"), QStringLiteral("replace")}};
+    if (start && *start > 0) {
+        // Per-file option: applies to this item only, libmpv resets it when the item unloads.
+        cmd.insert(QStringLiteral("options"),
+                   QVariantMap{{QStringLiteral("start"), QString::number(*start, 'f', 3)}});
+    }
+    NodeBuilder node(cmd);
+    mpv_node result{};
+    // Synchronous so that the entry id is known before any event of the new item can be drained.
+    // The item it replaces will not finish loading: whoever waited for it is done waiting.
+    finishOpenWaiters();
+    m_loaded = false;
+    if (mpv_command_node(m_handle.get(), node.node(), &result) < 0) {
+        emit errorOccurred(QStringLiteral("Cannot open '%1'").arg(media));
+        return readyFuture();
+    }
+    const std::int64_t entry = std::int64_t(numberOf(mapValue(&result, "playlist_entry_id"), -1));
+    mpv_free_node_contents(&result);
+    setPropertyAsync("pause", false);
+
+    if (entry < 0)
+        return readyFuture();
+    m_requestedEntry = entry;
+    auto waiter = std::make_shared<QPromise<void>>();
+    waiter->start();
+    m_openWaiters.insert(entry, waiter);
+    return waiter->future();
+}
+
+QFuture<void> MediaPlayer::startOver()
+{
+    m_eof = false;
+    updateDerivedState();
+    return command(QVariantList{QStringLiteral("seek"), QStringLiteral("0"), QStringLiteral("absolute")});
+}
+
+QFuture<void> MediaPlayer::play()
+{
+    if (!m_handle)
+        return readyFuture();
+    if (completed())
+        startOver();
+    return setPropertyAsync("pause", false);
+}
+
+QFuture<void> MediaPlayer::pause()
+{
+    return setPropertyAsync("pause", true);
+}
+
+QFuture<void> MediaPlayer::playOrPause()
+{
+    if (!m_handle)
+        return readyFuture();
+    if (completed()) {
+        startOver();
+        return setPropertyAsync("pause", false);
+    }
+    return command(QVariantList{QStringLiteral("cycle"), QStringLiteral("pause")});
+}
+
+QFuture<void> MediaPlayer::seek(double seconds)
+{
+    if (!m_handle)
+        return readyFuture();
+    // A seek leaves the end of the item; libmpv confirms it, and a stale "end reached" is never
+    // reported after this.
+    m_eof = false;
+    updateDerivedState();
+    const double target = std::max(0.0, seconds);
+    if (!m_loaded && !m_openWaiters.isEmpty()) {
+        // libmpv drops a seek made while the item is still loading: make it once it has loaded.
+        m_pendingSeek = target;
+        auto waiter = std::make_shared<QPromise<void>>();
+        waiter->start();
+        m_seekWaiters.push_back(waiter);
+        return waiter->future();
+    }
+    return command(
+        QVariantList{QStringLiteral("seek"), QString::number(target, 'f', 3), QStringLiteral("absolute")});
+}
+
+QFuture<void> MediaPlayer::stop()
+{
+    if (!m_handle)
+        return readyFuture();
+    finishOpenWaiters();
+    command(QVariantList{QStringLiteral("stop")});
+    command(QVariantList{QStringLiteral("playlist-clear")});
+    return command(QVariantList{QStringLiteral("playlist-play-index"), QStringLiteral("none")});
+}
+
+void MediaPlayer::setVolume(double volume)
+{
+    setPropertyAsync("volume", std::clamp(volume, 0.0, 100.0));
+}
+
+void MediaPlayer::setRate(double rate)
+{
+    if (rate > 0)
+        setPropertyAsync("speed", rate);
+}
+
+void MediaPlayer::selectAudioTrack(const QString &id)
+{
+    setPropertyAsync("aid", id);
+}
+
+void MediaPlayer::selectSubtitleTrack(const QString &id)
+{
+    setPropertyAsync("sid", id);
+}
+
+QFuture<void> MediaPlayer::addSubtitle(const QString &uri, const QString &title, const QString &language)
+{
+    return command(QVariantList{QStringLiteral("sub-add"), uri, QStringLiteral("select"), title, language});
+}
+
+QFuture<QByteArray> MediaPlayer::snapshot()
+{
+    auto promise = std::make_shared<QPromise<QByteArray>>();
+    promise->start();
+    QFuture<QByteArray> future = promise->future();
+    auto none = [promise] {
+        promise->addResult(QByteArray());
+        promise->finish();
+    };
+    commandWithReply(
+        QVariantList{QStringLiteral("screenshot-raw"), QStringLiteral("video")},
+        [this, promise, none](int error, const mpv_node *result) {
+            const mpv_node *data = mapValue(result, "data");
+            const mpv_node *format = mapValue(result, "format");
+            if (error < 0 || !data || data->format != MPV_FORMAT_BYTE_ARRAY || !format ||
+                format->format != MPV_FORMAT_STRING || qstrcmp(format->u.string, "bgr0") != 0) {
+                none();
+                return;
+            }
+            // The reply is freed with the next event: copy the pixels for the worker.
+            const QByteArray pixels(static_cast<const char *>(data->u.ba->data), qsizetype(data->u.ba->size));
+            const int w = int(numberOf(mapValue(result, "w"), 0));
+            const int h = int(numberOf(mapValue(result, "h"), 0));
+            const qsizetype stride = qsizetype(numberOf(mapValue(result, "stride"), 0));
+            QtConcurrent::run(encodePng, pixels, w, h, stride).then(this, [promise](const QByteArray &png) {
+                promise->addResult(png);
+                promise->finish();
+            });
+        });
+    return future;
+}
+
+void MediaPlayer::release()
+{
+    if (!m_handle)
+        return;
+    mpv_handle *raw = m_handle.get();
+    // After this returns libmpv calls nothing of ours any more.
+    mpv_set_wakeup_callback(raw, nullptr, nullptr);
+    // A video surface may keep the engine alive a little longer: it must not go on playing meanwhile.
+    const char *stopCmd[] = {"stop", nullptr};
+    mpv_command(raw, stopCmd);
+    // Dropping the waiters cancels their futures: nothing continues on a released player.
+    m_replies.clear();
+    m_openWaiters.clear();
+    m_seekWaiters.clear();
+    m_handle.reset();
+    setPlaying(false);
+}

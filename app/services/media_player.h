@@ -1,0 +1,111 @@
+#pragma once
+
+#include "media_player_base.h"
+
+#include <QByteArray>
+#include <QHash>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct mpv_handle;
+struct mpv_node;
+struct mpv_event;
+template <typename T> class QPromise;
+
+// The application's one media player, over the libmpv client API.
+//
+// libmpv runs its own threads; its wakeup callback only queues drain() on this object's thread,
+// which empties the event queue there, so every signal is emitted on the UI thread.
+//
+// Video: nothing is decoded for display (vid=no) until a video output attaches. The Qt Quick video
+// surface creates its render context on the render thread from handle(), then calls
+// attachVideoSurface(); before freeing the render context it calls detachVideo(). The surface keeps
+// its copy of handle() until the render context is freed: the engine is destroyed when the last copy
+// goes, so release() can never destroy it under a live render context.
+class MediaPlayer : public MediaPlayerBase
+{
+    Q_OBJECT
+
+public:
+    struct Options
+    {
+        // libmpv's audio output ("null" in tests: these machines have no sound card). Empty: default.
+        QByteArray audioOutput;
+    };
+
+    explicit MediaPlayer(QObject *parent = nullptr);
+    explicit MediaPlayer(const Options &options, QObject *parent = nullptr);
+    ~MediaPlayer() override;
+
+    // False when libmpv could not be created or initialised (every call then does nothing).
+    bool isValid() const { return m_handle != nullptr; }
+    std::shared_ptr<mpv_handle> handle() const { return m_handle; }
+
+    // The render context exists: draw through it, with hardware decoding.
+    void attachVideoSurface();
+    // Decode and drop the picture (tests without a window): video size and snapshots still work.
+    void attachNullVideoOutput();
+    // The surface is going away: stop decoding video for display.
+    void detachVideo();
+
+    QFuture<void> open(const QString &media, std::optional<double> start = {}) override;
+    QFuture<void> play() override;
+    QFuture<void> pause() override;
+    QFuture<void> playOrPause() override;
+    QFuture<void> seek(double seconds) override;
+    QFuture<void> stop() override;
+    void setVolume(double volume) override;
+    void setRate(double rate) override;
+    void selectAudioTrack(const QString &id) override;
+    void selectSubtitleTrack(const QString &id) override;
+    QFuture<void> addSubtitle(const QString &uri, const QString &title, const QString &language) override;
+    QFuture<QByteArray> snapshot() override;
+    void release() override;
+
+    // Whether an engine log line is one the user should see as an error.
+    static bool isReportedError(const QByteArray &module, const QByteArray &text);
+
+private:
+    using ReplyHandler = std::function<void(int error, const mpv_node *result)>;
+
+    void drain();
+    void handleEvent(const mpv_event &event);
+    void handleProperty(std::uint64_t id, const mpv_node *value);
+    void updateDerivedState();
+    QFuture<void> command(const QVariant &args);
+    QFuture<void> setPropertyAsync(const char *name, const QVariant &value);
+    void commandWithReply(const QVariant &args, ReplyHandler handler);
+    QFuture<void> startOver();
+    void finishOpenWaiter(std::int64_t entryId);
+    void finishOpenWaiters();
+
+    static void wakeup(void *context);
+
+    std::shared_ptr<mpv_handle> m_handle;
+    std::atomic<bool> m_drainQueued{false};
+    std::uint64_t m_nextRequest = 1;
+    QHash<std::uint64_t, ReplyHandler> m_replies;
+    QHash<std::int64_t, std::shared_ptr<QPromise<void>>> m_openWaiters;
+    // The entry of the last open() and the one libmpv last started: errors logged before the latest
+    // entry has started belong to the item it replaced.
+    std::int64_t m_requestedEntry = -1;
+    std::int64_t m_startedEntry = -1;
+
+    // Between the item's load and its end; a seek before that waits in m_pendingSeek.
+    bool m_loaded = false;
+    std::optional<double> m_pendingSeek;
+    std::vector<std::shared_ptr<QPromise<void>>> m_seekWaiters;
+
+    bool m_pause = true;
+    bool m_idle = true;
+    bool m_eof = false;
+    bool m_coreIdle = true;
+    bool m_pausedForCache = false;
+    QString m_aid = QStringLiteral("auto");
+    QString m_sid = QStringLiteral("auto");
+};

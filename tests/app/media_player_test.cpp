@@ -1,0 +1,260 @@
+// The libmpv facade against the real engine: null audio and video outputs, generated clips.
+#include "media_player.h"
+
+#include <QImage>
+#include <QSignalSpy>
+#include <QStringList>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include "media_fixtures.h"
+
+namespace {
+
+constexpr int kDeadline = 20000; // ms: a loaded machine and a cold start are slow, never this slow
+
+QString q(const std::filesystem::path &p)
+{
+    return QString::fromStdString(p.string());
+}
+
+class MediaPlayerTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        media = new MediaFixtures;
+        clip = q(media->video("clip.mkv", 2.0));
+        MediaFixtures::Video two;
+        two.name = "two.mkv";
+        two.seconds = 2.0;
+        two.audioTracks = 2;
+        two.languages = {"fra", "eng"};
+        twoTracks = q(media->video(two));
+        cover = q(media->audioWithCover("cover.mp3", 2.0, 300, 300));
+        srt = q(media->subtitle("lines.srt", 2.0));
+        corrupt = q(media->corrupt("broken.mp4"));
+        missing = q(media->missing("missing.mkv"));
+    }
+    static void TearDownTestSuite()
+    {
+        delete media;
+        media = nullptr;
+    }
+
+    void SetUp() override
+    {
+        player = std::make_unique<MediaPlayer>(MediaPlayer::Options{"null"});
+        ASSERT_TRUE(player->isValid());
+        player->attachNullVideoOutput();
+        errors = std::make_unique<QSignalSpy>(player.get(), &MediaPlayerBase::errorOccurred);
+    }
+
+    static bool waitFor(const std::function<bool()> &condition, int ms = kDeadline)
+    {
+        return QTest::qWaitFor(condition, ms);
+    }
+
+    QStringList errorTexts() const
+    {
+        QStringList out;
+        for (const auto &args : *errors)
+            out << args.at(0).toString();
+        return out;
+    }
+
+    static inline MediaFixtures *media = nullptr;
+    static inline QString clip, twoTracks, cover, srt, corrupt, missing;
+    std::unique_ptr<MediaPlayer> player;
+    std::unique_ptr<QSignalSpy> errors;
+};
+
+TEST_F(MediaPlayerTest, PlaysToTheEndAndStaysLoadedPausedAtIt)
+{
+    QSignalSpy completed(player.get(), &MediaPlayerBase::completedChanged);
+    player->open(clip);
+    ASSERT_TRUE(waitFor([&] { return player->playing() && player->position() > 0; }));
+    EXPECT_NEAR(player->duration(), 2.0, 0.1);
+    EXPECT_EQ(player->videoWidth(), 320);
+    EXPECT_EQ(player->videoHeight(), 240);
+
+    ASSERT_TRUE(waitFor([&] { return player->completed(); }));
+    EXPECT_FALSE(player->playing());
+    EXPECT_NEAR(player->position(), 2.0, 0.15);
+    EXPECT_NEAR(player->duration(), 2.0, 0.1);
+    EXPECT_TRUE(errors->isEmpty()) << errorTexts().join('\n').toStdString();
+
+    // A finished item starts over on play.
+    player->play();
+    ASSERT_TRUE(waitFor([&] { return player->playing() && player->position() < 1.0; }));
+    EXPECT_FALSE(player->completed());
+}
+
+TEST_F(MediaPlayerTest, OpenFinishesOnceTheItemHasLoadedAndStartsAtTheGivenPosition)
+{
+    QFuture<void> opened = player->open(clip, 1.25);
+    ASSERT_TRUE(waitFor([&] { return opened.isFinished(); }));
+    EXPECT_NEAR(player->duration(), 2.0, 0.1);
+    QSignalSpy positions(player.get(), &MediaPlayerBase::positionChanged);
+    ASSERT_TRUE(waitFor([&] { return !positions.isEmpty(); }));
+    EXPECT_GE(positions.first().at(0).toDouble(), 1.2);
+}
+
+TEST_F(MediaPlayerTest, ReplacedItemDoesNotDisturbTheNewOne)
+{
+    // Events of the first item (its end, and its failure) arrive after the second open: they are
+    // matched to their own entry.
+    QFuture<void> first = player->open(missing);
+    QFuture<void> second = player->open(clip);
+    ASSERT_TRUE(waitFor([&] { return first.isFinished() && second.isFinished(); }));
+    ASSERT_TRUE(waitFor([&] { return player->playing() && player->position() > 0.2; }));
+    EXPECT_NEAR(player->duration(), 2.0, 0.1);
+}
+
+TEST_F(MediaPlayerTest, UnreadableItemsReportTheEngineErrorText)
+{
+    struct Case
+    {
+        QString media;
+        QString expected;
+    };
+    const Case cases[] = {
+        {missing, QStringLiteral("Cannot open file")},
+        {corrupt, QStringLiteral("Failed to recognize file format")},
+        {QStringLiteral("http://127.0.0.1:9/nothing.mkv"), QStringLiteral("tcp:")},
+    };
+    for (const Case &c : cases) {
+        errors->clear();
+        QFuture<void> opened = player->open(c.media);
+        ASSERT_TRUE(waitFor([&] { return opened.isFinished() && !errors->isEmpty(); }))
+            << c.media.toStdString();
+        EXPECT_TRUE(errorTexts().join('\n').contains(c.expected)) << errorTexts().join('\n').toStdString();
+        EXPECT_EQ(player->duration(), 0);
+        EXPECT_EQ(player->position(), 0);
+        EXPECT_FALSE(player->playing());
+    }
+}
+
+TEST_F(MediaPlayerTest, ReportsOnlyErrorsOfTheListedModules)
+{
+    EXPECT_TRUE(MediaPlayer::isReportedError("file", "Cannot open file 'x'"));
+    EXPECT_TRUE(MediaPlayer::isReportedError("stream", "Failed to open x."));
+    EXPECT_TRUE(MediaPlayer::isReportedError("ffmpeg", "tcp: Connection to tcp://127.0.0.1:9 failed"));
+    EXPECT_FALSE(MediaPlayer::isReportedError("ffmpeg", "mov: moov atom not found"));
+    EXPECT_FALSE(MediaPlayer::isReportedError("ao/pulse", "Init failed"));
+}
+
+TEST_F(MediaPlayerTest, StopUnloadsTheItem)
+{
+    QFuture<void> opened = player->open(clip);
+    ASSERT_TRUE(waitFor([&] { return player->position() > 0; }));
+    QFuture<void> stopped = player->stop();
+    ASSERT_TRUE(waitFor([&] { return stopped.isFinished(); }));
+    ASSERT_TRUE(waitFor([&] { return player->duration() == 0 && player->position() == 0; }));
+    EXPECT_FALSE(player->playing());
+    EXPECT_FALSE(player->completed());
+}
+
+TEST_F(MediaPlayerTest, PauseSeekVolumeAndRateAreReported)
+{
+    player->open(clip);
+    ASSERT_TRUE(waitFor([&] { return player->playing(); }));
+    player->playOrPause();
+    ASSERT_TRUE(waitFor([&] { return !player->playing(); }));
+    QFuture<void> seeked = player->seek(1.5);
+    ASSERT_TRUE(waitFor([&] { return seeked.isFinished() && std::abs(player->position() - 1.5) < 0.05; }))
+        << player->position();
+    player->setVolume(35);
+    player->setRate(1.5);
+    ASSERT_TRUE(waitFor([&] { return player->volume() == 35 && player->rate() == 1.5; }));
+    player->setVolume(250);
+    ASSERT_TRUE(waitFor([&] { return player->volume() == 100; }));
+    player->playOrPause();
+    ASSERT_TRUE(waitFor([&] { return player->playing(); }));
+}
+
+TEST_F(MediaPlayerTest, ListsAndSelectsAudioTracks)
+{
+    player->open(twoTracks);
+    ASSERT_TRUE(waitFor([&] { return player->audioTracks().size() == 2; }));
+    const QVariantMap firstTrack = player->audioTracks().at(0).toMap();
+    EXPECT_EQ(firstTrack.value("id").toString(), "1");
+    EXPECT_EQ(firstTrack.value("lang").toString(), "fra");
+    ASSERT_TRUE(waitFor([&] { return player->audioTrack().value("id").toString() == "1"; }));
+    player->selectAudioTrack("2");
+    ASSERT_TRUE(waitFor([&] { return player->audioTrack().value("id").toString() == "2"; }));
+    EXPECT_EQ(player->audioTrack().value("lang").toString(), "eng");
+}
+
+TEST_F(MediaPlayerTest, ExternalSubtitleIsSelectedAndItsTextReported)
+{
+    QFuture<void> opened = player->open(clip);
+    ASSERT_TRUE(waitFor([&] { return opened.isFinished(); }));
+    player->pause();
+    player->seek(0);
+    const QString uri = QUrl::fromLocalFile(srt).toString(QUrl::FullyEncoded);
+    QFuture<void> added = player->addSubtitle(uri, QStringLiteral("lines.srt"), QStringLiteral("en"));
+    ASSERT_TRUE(waitFor([&] { return added.isFinished(); }));
+    ASSERT_TRUE(waitFor([&] { return player->subtitleTrack().value("external").toBool(); }));
+    EXPECT_EQ(player->subtitleTrack().value("title").toString(), "lines.srt");
+    EXPECT_EQ(player->subtitleTrack().value("lang").toString(), "en");
+    player->play();
+    ASSERT_TRUE(waitFor([&] { return player->subtitleText().startsWith("Line"); }));
+
+    player->selectSubtitleTrack("no");
+    ASSERT_TRUE(waitFor([&] { return player->subtitleTrack().value("id").toString() == "no"; }));
+}
+
+TEST_F(MediaPlayerTest, SnapshotIsAnRgbPngAtTheVideoSize)
+{
+    QFuture<QByteArray> none = player->snapshot();
+    ASSERT_TRUE(waitFor([&] { return none.isFinished(); }));
+    EXPECT_TRUE(none.result().isEmpty());
+
+    player->open(clip);
+    ASSERT_TRUE(waitFor([&] { return player->position() > 0.3; }));
+    QFuture<QByteArray> shot = player->snapshot();
+    ASSERT_TRUE(waitFor([&] { return shot.isFinished(); }));
+    const QByteArray png = shot.result();
+    ASSERT_TRUE(png.startsWith("\x89PNG"));
+    const QImage image = QImage::fromData(png, "PNG");
+    EXPECT_EQ(image.size(), QSize(320, 240));
+    EXPECT_FALSE(image.hasAlphaChannel());
+    // testsrc2 is colourful: a black or blank frame would be a broken conversion.
+    EXPECT_GT(image.pixelColor(160, 60).saturation() + image.pixelColor(40, 200).saturation(), 0);
+}
+
+TEST_F(MediaPlayerTest, CoverArtIsNotShownAsVideo)
+{
+    QFuture<void> opened = player->open(cover);
+    ASSERT_TRUE(waitFor([&] { return opened.isFinished() && player->position() > 0; }));
+    EXPECT_EQ(player->videoWidth(), 0);
+    EXPECT_NEAR(player->duration(), 2.0, 0.15);
+}
+
+TEST_F(MediaPlayerTest, ReleasedPlayerIgnoresCallsAndCancelsWaits)
+{
+    QFuture<void> opened = player->open(clip);
+    player->release();
+    EXPECT_FALSE(player->isValid());
+    EXPECT_TRUE(opened.isCanceled() || opened.isFinished());
+    QFuture<void> again = player->open(clip);
+    EXPECT_TRUE(again.isFinished());
+    QFuture<QByteArray> shot = player->snapshot();
+    EXPECT_TRUE(shot.isFinished());
+}
+
+TEST_F(MediaPlayerTest, EngineOutlivesReleaseWhileAHandleCopyIsHeld)
+{
+    // The video surface holds a copy until it has freed its render context.
+    std::shared_ptr<mpv_handle> surfaceCopy = player->handle();
+    std::weak_ptr<mpv_handle> watch = surfaceCopy;
+    player->release();
+    EXPECT_FALSE(watch.expired());
+    surfaceCopy.reset();
+    EXPECT_TRUE(watch.expired());
+}
+
+} // namespace
