@@ -1,6 +1,7 @@
 #include "library.h"
 
 #include "folder_listing.h"
+#include "settings.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -478,6 +479,11 @@ std::optional<QString> sidecarSubtitle(const QString &media, const QString &lang
             return c;
     }
     return candidates.front();
+}
+
+std::optional<QString> sidecarSubtitle(const QString &media)
+{
+    return sidecarSubtitle(media, Settings::instance()->lang());
 }
 
 std::optional<QStringList> readPlaylist(const QString &ref)

@@ -1,6 +1,7 @@
 // Media kinds, natural order, folder scan, sidecar subtitles and playlist files, on real files in a
 // private temporary folder.
 #include "library.h"
+#include "settings.h"
 #include "test_files.h"
 
 #include <QDir>
@@ -284,6 +285,12 @@ TEST(SidecarSubtitle, PrefersTheInterfaceLanguageThenNaturalOrder)
     EXPECT_EQ(sidecarSubtitle(movie, "fr"), t.path("Movie.fr.srt"));
     EXPECT_EQ(sidecarSubtitle(movie, "en"), t.path("movie.en.srt"));
     EXPECT_EQ(sidecarSubtitle(movie, "de"), t.path("movie.en.srt")); // first in natural order
+
+    // Without a language: the interface's.
+    Settings::instance()->update({.lang = "fr"});
+    EXPECT_EQ(sidecarSubtitle(movie), t.path("Movie.fr.srt"));
+    Settings::instance()->update({.lang = "en"});
+    EXPECT_EQ(sidecarSubtitle(movie), t.path("movie.en.srt"));
 
     TempTree u;
     const QString other = u.file("Other.MP4");

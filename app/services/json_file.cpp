@@ -1,0 +1,62 @@
+#include "json_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+std::optional<QByteArray> JsonFile::read(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    if (file.size() > maxBytes)
+        return std::nullopt;
+    QByteArray bytes = file.read(maxBytes + 1);
+    if (bytes.size() > maxBytes || file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+std::optional<nlohmann::ordered_json> JsonFile::parse(const QByteArray &bytes)
+{
+    try {
+        auto doc =
+            nlohmann::ordered_json::parse(bytes.cbegin(), bytes.cend(), nullptr, /*allow_exceptions=*/false);
+        if (doc.is_discarded())
+            return std::nullopt;
+        return doc;
+    } catch (const std::exception &) {
+        return std::nullopt; // out of memory on a pathological file, say
+    }
+}
+
+std::optional<nlohmann::ordered_json> JsonFile::load(const QString &path)
+{
+    const auto bytes = read(path);
+    if (!bytes)
+        return std::nullopt;
+    return parse(*bytes);
+}
+
+QByteArray JsonFile::dump(const nlohmann::ordered_json &json)
+{
+    // Our strings come from QString and are valid UTF-8; replace keeps dump() from ever throwing.
+    const std::string text = json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    return QByteArray(text.data(), qsizetype(text.size()));
+}
+
+bool JsonFile::writeAtomically(const QString &path, const QByteArray &bytes)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    // QSaveFile writes a temporary file next to the target, syncs it to the disk on commit and
+    // renames it over the target; without a temporary file it fails instead of writing in place.
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size())
+        return false; // not committed: the previous file stays
+    return file.commit();
+}
