@@ -1,23 +1,36 @@
 #include "main.h"
 
-#include <QGuiApplication>
-#include <QQmlApplicationEngine>
-#include <QQuickStyle>
-#include <QQuickWindow>
+#include "start_arguments.h"
+#include "startup.h"
+#include "window_host.h"
 
-#include <clocale>
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+namespace {
+
+// The maintenance path: remove the desktop integration and end, without a window (and without a
+// display: it runs from uninstallers and scripts).
+int unregisterAndExit(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    return 0;
+}
+
+} // namespace
 
 int kavro_app_main(int argc, char **argv)
 {
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-    QGuiApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    QQuickStyle::setStyle("Material");
+    // Taken before Qt sees argv: Qt removes its own options from it.
+    const QStringList arguments = StartArguments::fromArgv(argc, argv);
+    if (StartArguments::hasUnregister(arguments))
+        return unregisterAndExit(argc, argv);
 
-    QQmlApplicationEngine engine;
-    engine.addImportPath("qrc:/qt/qml");
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Kavro/PlayerApp.qml")));
-    if (engine.rootObjects().isEmpty())
+    QGuiApplication app(argc, argv);
+    Startup::prepareToolkit();
+
+    WindowHost host;
+    if (!Startup::run(host, arguments))
         return 1;
     return app.exec();
 }

@@ -1,9 +1,12 @@
 import QtQuick
 import QtQuick.Controls
 
-ApplicationWindow {
-    width: 1280
-    height: 780
-    visible: true
-    title: "KAVRO PLAYER"
+// The root screen. Start-up builds it inside the main window with the media named on the command
+// line (links and existing paths, in command-line order).
+Item {
+    id: app
+
+    required property var initialPaths
+
+    objectName: "playerApp"
 }

@@ -1,0 +1,68 @@
+#include "window_host.h"
+
+#include "window_control.h"
+
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace {
+const QUrl kWindowUrl(QStringLiteral("qrc:/qt/qml/Kavro/MainWindow.qml"));
+const QUrl kRootUrl(QStringLiteral("qrc:/qt/qml/Kavro/PlayerApp.qml"));
+} // namespace
+
+WindowHost::WindowHost(QObject *parent) : QObject(parent) {}
+
+WindowHost::~WindowHost()
+{
+    if (WindowService::current() == m_control.get())
+        WindowService::setCurrent(nullptr);
+    // The screens go before the window and the window before its control service.
+    delete m_root.data();
+    m_engine.reset();
+    m_control.reset();
+}
+
+bool WindowHost::createWindow()
+{
+    if (m_window)
+        return true;
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    m_engine->load(kWindowUrl);
+    const QList<QObject *> roots = m_engine->rootObjects();
+    m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
+    if (!m_window) {
+        qWarning("The main window could not be loaded");
+        return false;
+    }
+    m_control = std::make_unique<WindowControl>(m_window);
+    WindowService::setCurrent(m_control.get());
+    return true;
+}
+
+bool WindowHost::startRoot(const QStringList &initialPaths)
+{
+    if (!m_window)
+        return false;
+    QQmlComponent component(m_engine.get(), kRootUrl);
+    QObject *object = component.createWithInitialProperties(
+        {{QStringLiteral("initialPaths"), initialPaths}}, m_engine->rootContext());
+    auto *item = qobject_cast<QQuickItem *>(object);
+    if (!item) {
+        qWarning().noquote() << "The root screen could not be built:" << component.errorString();
+        delete object;
+        return false;
+    }
+    item->setParent(m_window);
+    item->setParentItem(m_window->contentItem());
+    m_root = item;
+    m_window->setProperty("root", QVariant::fromValue(item));
+    return true;
+}
+
+QQmlEngine *WindowHost::engine() const
+{
+    return m_engine.get();
+}

@@ -1,0 +1,73 @@
+#include "ui_session.h"
+#include "window_control.h"
+
+#include "media_fixtures.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+TEST(Startup, WindowComesUpFramelessCentredAtStartSizeWithTitleAndFocus)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect area = screen->availableGeometry();
+    QCursor::setPos(screen, area.center());
+
+    UiSession session;
+    ASSERT_TRUE(session.ok());
+    QQuickWindow *window = session.window();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->size(), QSize(1280, 780));
+    EXPECT_EQ(window->minimumSize(), QSize(720, 460));
+    EXPECT_EQ(window->title(), "KAVRO PLAYER");
+    EXPECT_TRUE(window->flags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(window->position(), area.topLeft() + QPoint((area.width() - 1280) / 2, (area.height() - 780) / 2));
+    EXPECT_TRUE(UiSession::waitFor([&] { return window->isActive(); }));
+    // The root screen fills the window.
+    ASSERT_NE(session.root(), nullptr);
+    EXPECT_EQ(session.root()->size(), QSizeF(1280, 780));
+}
+
+TEST(Startup, RootScreenGetsOnlyLinksAndExistingPathsInOrder)
+{
+    MediaFixtures media;
+    const QString file = QString::fromStdString(media.file("a.mkv", "x").string());
+    const QString missing = QString::fromStdString(media.missing().string());
+    UiSession session({"--add", file, missing, "http://127.0.0.1:9/live", file});
+    ASSERT_TRUE(session.ok());
+    EXPECT_EQ(session.root()->property("initialPaths").toStringList(),
+              (QStringList{file, "http://127.0.0.1:9/live", file}));
+}
+
+TEST(Startup, WithoutArgumentsTheRootScreenGetsAnEmptyList)
+{
+    UiSession session({"--add", "nothing-here.mkv"});
+    ASSERT_TRUE(session.ok());
+    EXPECT_TRUE(session.root()->property("initialPaths").toStringList().isEmpty());
+}
+
+TEST(Startup, QmlReachesTheWindowThroughTheWindowControlSingleton)
+{
+    UiSession session;
+    ASSERT_TRUE(session.ok());
+    QQmlEngine *engine = qmlEngine(session.root());
+    ASSERT_NE(engine, nullptr);
+    QQmlComponent component(engine);
+    component.setData("import QtQuick\nimport Kavro\n"
+                      "QtObject { property string title: WindowControl.title\n"
+                      "           function maximise() { WindowControl.maximize() } }",
+                      QUrl());
+    std::unique_ptr<QObject> probe(component.create());
+    ASSERT_NE(probe, nullptr) << component.errorString().toStdString();
+    EXPECT_EQ(probe->property("title").toString(), "KAVRO PLAYER");
+    session.windowControl()->setTitle("Holiday - KAVRO PLAYER");
+    EXPECT_EQ(probe->property("title").toString(), "Holiday - KAVRO PLAYER");
+    QMetaObject::invokeMethod(probe.get(), "maximise");
+    EXPECT_TRUE(session.windowControl()->isMaximized());
+}
