@@ -185,7 +185,11 @@ void UiSession::key(Qt::Key key, Qt::KeyboardModifiers modifiers) const
 
 void UiSession::type(const QString &text) const
 {
-    QTest::keyClicks(window(), text);
+    for (const QChar c : text) {
+        const QChar upper = c.toUpper();
+        const Qt::Key key = upper.unicode() < 0x80 ? Qt::Key(upper.unicode()) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Click, window(), key, QString(c), Qt::NoModifier);
+    }
 }
 
 QImage UiSession::grab() const
