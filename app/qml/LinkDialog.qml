@@ -1,0 +1,70 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Kavro
+
+// "Open a link": one outlined field, pre-filled by the caller, Cancel and Play. Enter plays too;
+// Escape or a click beside it cancels.
+Dialog {
+    id: dialog
+
+    property string initialText: ""
+    property string placeholder: ""
+    property bool answered: false
+
+    signal submitted(string text)
+    signal dismissed()
+
+    function submit() {
+        answered = true
+        submitted(field.text.trim())
+        close()
+    }
+
+    objectName: "linkDialog"
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    focus: true
+
+    onAboutToShow: {
+        answered = false
+        field.text = initialText
+        field.selectAll()
+    }
+    onOpened: field.forceActiveFocus()
+    onClosed: {
+        if (!answered)
+            dismissed()
+    }
+
+    ColumnLayout {
+        spacing: 6
+
+        OutlinedField {
+            id: field
+            objectName: "linkField"
+            Layout.preferredWidth: 460
+            icon: "\ue157" // link
+            placeholderText: dialog.placeholder
+            onAccepted: dialog.submit()
+        }
+
+        Label {
+            objectName: "linkCaption"
+            leftPadding: 14
+            text: AppSettings.tr("Vidéo, radio ou flux en direct", "Video, radio or live stream")
+            color: Theme.muted
+            font.pixelSize: 12
+        }
+    }
+
+    footer: DialogActions {
+        cancelText: AppSettings.tr("Annuler", "Cancel")
+        acceptText: AppSettings.tr("Lire", "Play")
+        objectPrefix: "link"
+        onCancelClicked: dialog.close()
+        onAcceptClicked: dialog.submit()
+    }
+}
