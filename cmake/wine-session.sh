@@ -14,6 +14,11 @@ start)
     if [ ! -f "$WINEPREFIX/.kavro-ready" ]; then
         wine wineboot -i </dev/null >/dev/null 2>&1
         touch "$WINEPREFIX/.kavro-ready"
+    else
+        # Start the prefix's services (services.exe, winedevice, rpcss) here, detached from ctest:
+        # started by the first test instead, they would keep that test's output pipe open until
+        # the session stops, and ctest would wait for it forever.
+        wine wineboot </dev/null >/dev/null 2>&1
     fi
     ;;
 stop)

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "grab_policy.h"
+
+#include <string>
+
+// A media file read through a file descriptor of its own.
+class FileReader final : public MediaReader
+{
+public:
+    explicit FileReader(const std::string &path);
+    ~FileReader() override;
+    FileReader(const FileReader &) = delete;
+    FileReader &operator=(const FileReader &) = delete;
+
+    bool IsOpen() const { return m_fd >= 0; }
+
+    bool Read(char *buffer, uint32_t count, uint32_t *got) override;
+    bool Seek(int64_t offset, uint64_t *position) override;
+    bool Size(uint64_t *size) override;
+
+private:
+    int m_fd = -1;
+};
