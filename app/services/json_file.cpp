@@ -52,11 +52,15 @@ bool JsonFile::writeAtomically(const QString &path, const QByteArray &bytes)
         return false;
     // QSaveFile writes a temporary file next to the target, syncs it to the disk on commit and
     // renames it over the target; without a temporary file it fails instead of writing in place.
+    // Unbuffered, so a short write (disk full, size limit) shows here: a buffered write loses that
+    // error and commit() would put the truncated file in place.
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
-    if (file.write(bytes) != bytes.size())
-        return false; // not committed: the previous file stays
+    if (file.write(bytes) != bytes.size() || file.error() != QFileDevice::NoError) {
+        file.cancelWriting(); // the previous file stays
+        return false;
+    }
     return file.commit();
 }

@@ -567,10 +567,13 @@ bool exportM3u(const QString &path, const QStringList &refs)
     QSaveFile file(path);
     // A folder where no temporary file can be made still takes a direct write.
     file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so a short write is seen before commit() could put a truncated file in place.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
-    if (file.write(bytes) != bytes.size())
-        return false; // not committed: the previous file stays
+    if (file.write(bytes) != bytes.size() || file.error() != QFileDevice::NoError) {
+        file.cancelWriting(); // the previous file stays
+        return false;
+    }
     return file.commit();
 }
 

@@ -1,0 +1,218 @@
+// Nothing lost: settings.json, history.json and playlists.json are replaced through a flushed
+// temporary file, so a write that fails half-way (here: the file-size limit of the process, which
+// stops a write mid-file the way a full disk does) leaves the previous file exactly as it was.
+#include "history.h"
+#include "json_file.h"
+#include "library.h"
+#include "playlists.h"
+#include "settings.h"
+#include "test_files.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+// Limits the size of any file this process writes; writes past it fail with EFBIG.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit l = m_old;
+        l.rlim_cur = bytes;
+        m_ok = setrlimit(RLIMIT_FSIZE, &l) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+    bool m_ok = false;
+};
+
+QStringList folderEntries(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+TEST(NothingLost, TheInjectedFailureReallyBreaksAnInPlaceWrite)
+{
+    // Guards the other tests: under the limit, writing in place leaves a truncated file behind.
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/victim.json";
+    ASSERT_TRUE(testfiles::write(path, QByteArray(200, 'a')));
+    {
+        FileSizeLimit limit(64);
+        ASSERT_TRUE(limit.ok());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(300, 'b'));
+        f.close();
+    }
+    EXPECT_EQ(testfiles::read(path), QByteArray(64, 'b'));
+}
+
+TEST(NothingLost, FailedAtomicWriteKeepsThePreviousFileAndLeavesNoTemporaryFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/data.json";
+    ASSERT_TRUE(JsonFile::writeAtomically(path, QByteArray(100, 'x')));
+    {
+        FileSizeLimit limit(64);
+        ASSERT_TRUE(limit.ok());
+        EXPECT_FALSE(JsonFile::writeAtomically(path, QByteArray(300, 'y')));
+    }
+    EXPECT_EQ(testfiles::read(path), QByteArray(100, 'x'));
+    EXPECT_EQ(folderEntries(dir.path()), QStringList{"data.json"});
+
+    // A folder that cannot be created (a file is in the way) fails cleanly too.
+    EXPECT_FALSE(JsonFile::writeAtomically(path + "/inside.json", "{}"));
+    // So does a target that is a folder.
+    QDir().mkpath(dir.path() + "/folder.json");
+    EXPECT_FALSE(JsonFile::writeAtomically(dir.path() + "/folder.json", "{}"));
+}
+
+TEST(NothingLost, SettingsFileSurvivesAFailedSave)
+{
+    QTemporaryDir dir;
+    Settings s(dir.path(), "fr_FR");
+    s.update({.accent = "teal"});
+    s.saveNow();
+    const auto before = testfiles::read(s.filePath());
+    ASSERT_TRUE(before.has_value());
+
+    QSignalSpy saved(&s, &Settings::saved);
+    s.update({.lang = "en", .sidebar = false});
+    {
+        FileSizeLimit limit(20);
+        ASSERT_TRUE(limit.ok());
+        s.saveNow();
+    }
+    EXPECT_EQ(saved.count(), 0);
+    EXPECT_EQ(testfiles::read(s.filePath()), before);
+    EXPECT_EQ(folderEntries(dir.path()), QStringList{"settings.json"});
+    Settings reread(dir.path(), "en_US");
+    reread.load();
+    EXPECT_EQ(reread.accent(), "teal");
+    EXPECT_EQ(reread.lang(), "fr");
+
+    // The values stayed in memory; the next save writes them.
+    EXPECT_EQ(s.lang(), "en");
+    s.saveNow();
+    EXPECT_EQ(saved.count(), 1);
+    EXPECT_EQ(testfiles::read(s.filePath()), s.toJson());
+}
+
+TEST(NothingLost, HistoryFileSurvivesFailedBackgroundAndClosingSaves)
+{
+    QTemporaryDir dir;
+    History h(dir.path());
+    h.touch("/films/a.mkv");
+    h.progress("/films/a.mkv", 600'000, 3'600'000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !h.isSaving(); }, 10000));
+    const auto before = testfiles::read(h.filePath());
+    ASSERT_TRUE(before.has_value());
+
+    {
+        FileSizeLimit limit(40);
+        ASSERT_TRUE(limit.ok());
+        h.touch("/films/b.mkv");
+        h.progress("/films/b.mkv", 60'000, 3'600'000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !h.isSaving(); }, 10000));
+        h.saveNow();
+    }
+    EXPECT_EQ(testfiles::read(h.filePath()), before);
+    EXPECT_EQ(folderEntries(dir.path()), QStringList{"history.json"});
+    History reread(dir.path());
+    reread.load();
+    EXPECT_EQ(reread.resumeAt("/films/a.mkv"), 600'000);
+
+    // Memory is authoritative: the next change writes everything.
+    h.progress("/films/b.mkv", 61'000, 3'600'000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !h.isSaving(); }, 10000));
+    EXPECT_EQ(testfiles::read(h.filePath()), h.toJson());
+}
+
+TEST(NothingLost, PlaylistsFileSurvivesAFailedSave)
+{
+    QTemporaryDir dir;
+    Playlists p(dir.path());
+    p.save("Keep", {"/a.mp3", "/b.mp3"});
+    const auto before = testfiles::read(p.filePath());
+    ASSERT_TRUE(before.has_value());
+    {
+        FileSizeLimit limit(30);
+        ASSERT_TRUE(limit.ok());
+        p.save("New", {"/c.mp3", "/d.mp3", "/e.mp3"});
+    }
+    EXPECT_EQ(testfiles::read(p.filePath()), before);
+    EXPECT_EQ(folderEntries(dir.path()), QStringList{"playlists.json"});
+    EXPECT_EQ(p.lists().size(), 2);
+
+    p.rename(p.find("new"), "Newer");
+    Playlists reread(dir.path());
+    reread.load();
+    ASSERT_EQ(reread.lists().size(), 2);
+    EXPECT_EQ(reread.lists()[0]->name, "Newer");
+}
+
+TEST(NothingLost, StoresKeepWorkingWhenTheDataFolderCannotBeCreated)
+{
+    QTemporaryDir dir;
+    const QString blocked = dir.path() + "/a file";
+    ASSERT_TRUE(testfiles::write(blocked, "not a folder"));
+    const QString data = blocked + "/KAVRO PLAYER";
+
+    Settings s(data, "fr_FR");
+    QSignalSpy settingsSaved(&s, &Settings::saved);
+    s.update({.dark = false});
+    s.saveNow();
+    EXPECT_EQ(settingsSaved.count(), 0);
+    EXPECT_FALSE(s.dark());
+
+    History h(data);
+    QSignalSpy historySaved(&h, &History::saved);
+    h.touch("/a.mkv");
+    h.touch("/b.mkv");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !h.isSaving(); }, 10000));
+    h.saveNow();
+    EXPECT_EQ(historySaved.count(), 0);
+    EXPECT_EQ(h.entries().size(), 2);
+
+    Playlists p(data);
+    p.save("List", {"/a.mkv"});
+    EXPECT_EQ(p.lists().size(), 1);
+    EXPECT_EQ(testfiles::read(blocked), QByteArray("not a folder"));
+}
+
+TEST(NothingLost, PlaylistExportReportsAShortWriteAndKeepsThePreviousFile)
+{
+    QTemporaryDir dir;
+    const QString out = dir.path() + "/out.m3u8";
+    ASSERT_TRUE(library::exportM3u(out, {"/old.mp3"}));
+    const auto before = testfiles::read(out);
+    {
+        FileSizeLimit limit(24);
+        ASSERT_TRUE(limit.ok());
+        EXPECT_FALSE(library::exportM3u(out, {"/a/rather/long/path/to/a/song.mp3", "/another.mp3"}));
+    }
+    EXPECT_EQ(testfiles::read(out), before);
+    EXPECT_EQ(folderEntries(dir.path()), QStringList{"out.m3u8"});
+}
