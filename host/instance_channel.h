@@ -1,0 +1,55 @@
+#pragma once
+// The instance channel between the host and the application, an in-process object with three calls:
+// "ready" (application -> host: switch to direct delivery, take what was queued), "keepAwake"
+// (application -> host: level 0 nothing plays, 1 audio, 2 video) and "open" (host -> application:
+// the items of one forwarded command line).
+//
+// Items forwarded before the application is ready wait here, in arrival order, and come back once,
+// as the result of ready(); afterwards every record is delivered as its own "open" call.
+//
+// The application library calls this object across the library boundary: every call it makes is
+// virtual, so it always runs the host's code. Single-threaded: the UI thread only.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class InstanceChannel
+{
+public:
+    using Items = std::vector<std::string>;
+    using OpenHandler = std::function<void(const Items &)>;
+    using KeepAwakeSink = std::function<void(int level)>;
+    using RaiseHandler = std::function<void()>;
+
+    InstanceChannel() = default;
+    InstanceChannel(const InstanceChannel &) = delete;
+    InstanceChannel &operator=(const InstanceChannel &) = delete;
+    virtual ~InstanceChannel() = default;
+
+    // Application side. The handler is installed before ready() so that no "open" can be lost.
+    virtual void setOpenHandler(OpenHandler handler);
+    virtual Items ready();
+    virtual void keepAwake(int level);
+
+    // Platform side: what keep-awake levels do, and how the window comes to the front.
+    virtual void setKeepAwakeSink(KeepAwakeSink sink);
+    virtual void setRaiseHandler(RaiseHandler raise);
+
+    // One accepted record: raise the window (also for an empty one), then deliver or queue.
+    virtual void handleOpenedPaths(Items items);
+
+    // The window is going: withdraw any keep-awake request and stop delivering.
+    virtual void close();
+
+    bool isReady() const { return m_ready; }
+    const Items &pending() const { return m_pending; }
+
+private:
+    OpenHandler m_open;
+    KeepAwakeSink m_keepAwake;
+    RaiseHandler m_raise;
+    Items m_pending;
+    bool m_ready = false;
+    bool m_closed = false;
+};

@@ -1,0 +1,88 @@
+// Process entry of kavro_player.exe. The decision between handing the command line to the running
+// instance and becoming the player is taken before any GUI library is loaded: the application
+// library (Qt and libmpv behind it) is loaded only by the process that goes on.
+#include "host_win.h"
+#include "win32_host.h"
+
+#include <objbase.h>
+
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#ifndef KAVRO_APP_LIBRARY_FILE
+#define KAVRO_APP_LIBRARY_FILE "kavro_app.dll"
+#endif
+
+namespace {
+
+std::wstring executableFolder()
+{
+    std::wstring path(32768, L'\0');
+    const DWORD n = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
+    path.resize(n);
+    const auto slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+}
+
+HMODULE loadApplication()
+{
+    const std::string name = KAVRO_APP_LIBRARY_FILE;
+    std::wstring path = executableFolder() + L"\\" + std::wstring(name.begin(), name.end());
+    // Its own folder first for its dependencies (Qt, libmpv-2.dll), which sit beside it.
+    return LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+}
+
+int runApplication(Win32Host &host)
+{
+    HMODULE lib = loadApplication();
+    if (!lib)
+        return 1;
+    auto appMain =
+        reinterpret_cast<KavroAppMainFn>(reinterpret_cast<void *>(GetProcAddress(lib, "kavro_app_main")));
+    auto setHost = reinterpret_cast<KavroAppSetHostFn>(
+        reinterpret_cast<void *>(GetProcAddress(lib, "kavro_app_set_host")));
+    if (!appMain)
+        return 1;
+
+    std::vector<std::string> args = EntryArguments(GetCommandLineW());
+    std::vector<char *> argv;
+    for (auto &arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    if (setHost)
+        setHost(&host);
+    const int code = appMain(int(args.size()), argv.data());
+    if (setHost)
+        setHost(nullptr);
+    return code;
+}
+
+} // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int)
+{
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, instance::kMutexName);
+    if (mutex && GetLastError() == ERROR_ALREADY_EXISTS &&
+        !(commandLine && std::wcsstr(commandLine, L"--unregister")) && ForwardToRunningInstance()) {
+        CloseHandle(mutex);
+        return 0;
+    }
+
+    AttachDebugConsole();
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+
+    int code = 1;
+    {
+        Win32Host host;
+        host.CreateReceiver();
+        code = runApplication(host);
+        host.OnWindowDestroyed();
+    }
+
+    CoUninitialize();
+    if (mutex)
+        CloseHandle(mutex);
+    return code;
+}

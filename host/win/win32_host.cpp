@@ -1,0 +1,161 @@
+#include "win32_host.h"
+
+#include "../instance_record.h"
+#include "host_win.h"
+
+#include <commctrl.h>
+
+#include <string_view>
+
+namespace {
+
+constexpr UINT_PTR kSubclassId = 0x4B56;
+
+} // namespace
+
+Win32Host::Win32Host()
+{
+    m_channel.setKeepAwakeSink([](int level) { ApplyKeepAwake(level); });
+    m_channel.setRaiseHandler([this] { RaiseTopLevel(); });
+}
+
+Win32Host::~Win32Host()
+{
+    OnWindowDestroyed();
+    if (m_bigIcon)
+        DestroyIcon(m_bigIcon);
+    if (m_smallIcon)
+        DestroyIcon(m_smallIcon);
+}
+
+bool Win32Host::CreateReceiver()
+{
+    if (m_receiver)
+        return true;
+    HINSTANCE module = GetModuleHandleW(nullptr);
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = ReceiverWindowProc;
+    wc.hInstance = module;
+    wc.lpszClassName = instance::kReceiverClass;
+    RegisterClassW(&wc); // a second registration in the same process fails harmlessly
+    m_receiver = CreateWindowExW(0, instance::kReceiverClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                 module, nullptr);
+    if (!m_receiver)
+        return false;
+    SetWindowLongPtrW(m_receiver, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    return true;
+}
+
+LRESULT CALLBACK Win32Host::ReceiverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_COPYDATA)
+        return DefWindowProcW(window, message, wParam, lParam);
+    auto *host = reinterpret_cast<Win32Host *>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    const auto *record = reinterpret_cast<const COPYDATASTRUCT *>(lParam);
+    if (!host || !record || record->dwData != instance::kRecordTag)
+        return 0;
+
+    // The payload belongs to the sender and lives only during this message: copy it out now.
+    std::wstring_view text;
+    if (record->lpData && record->cbData >= 2)
+        text = std::wstring_view(static_cast<const wchar_t *>(record->lpData), record->cbData / 2);
+    InstanceChannel::Items items;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(L'\n', start);
+        if (end == std::wstring_view::npos)
+            end = text.size();
+        if (end > start) {
+            std::string utf8;
+            if (WideToUtf8(text.data() + start, int(end - start), utf8) && !utf8.empty())
+                items.push_back(std::move(utf8));
+        }
+        start = end + 1;
+    }
+    host->HandleOpenedPaths(std::move(items));
+    return 1;
+}
+
+void Win32Host::HandleOpenedPaths(InstanceChannel::Items items)
+{
+    m_channel.handleOpenedPaths(std::move(items));
+}
+
+void Win32Host::RaiseTopLevel()
+{
+    if (!m_window || !IsWindow(m_window))
+        return;
+    if (IsIconic(m_window))
+        ShowWindow(m_window, SW_RESTORE);
+    SetForegroundWindow(m_window);
+}
+
+void Win32Host::attachWindow(std::uintptr_t nativeWindow)
+{
+    HWND window = reinterpret_cast<HWND>(nativeWindow);
+    if (window == m_window)
+        return;
+    DetachWindow();
+    if (!window || !IsWindow(window))
+        return;
+    m_window = window;
+    ApplyTitleBarTheme(window);
+
+    HINSTANCE module = GetModuleHandleW(nullptr);
+    if (!m_bigIcon)
+        m_bigIcon =
+            static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(instance::kIconResource), IMAGE_ICON,
+                                          GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
+    if (!m_smallIcon)
+        m_smallIcon =
+            static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(instance::kIconResource), IMAGE_ICON,
+                                          GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+    if (m_bigIcon)
+        SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_bigIcon));
+    if (m_smallIcon)
+        SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_smallIcon));
+
+    // Theme changes and the window's end reach the window itself, not the message-only receiver.
+    SetWindowSubclass(window, TopLevelSubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+}
+
+void Win32Host::DetachWindow()
+{
+    if (m_window && IsWindow(m_window))
+        RemoveWindowSubclass(m_window, TopLevelSubclassProc, kSubclassId);
+    m_window = nullptr;
+}
+
+LRESULT CALLBACK Win32Host::TopLevelSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                                 UINT_PTR, DWORD_PTR data)
+{
+    auto *host = reinterpret_cast<Win32Host *>(data);
+    switch (message) {
+    case WM_DWMCOLORIZATIONCOLORCHANGED:
+        ApplyTitleBarTheme(window);
+        break;
+    case WM_SETTINGCHANGE:
+        // Switching the app mode between light and dark broadcasts "ImmersiveColorSet".
+        if (lParam && std::wstring_view(reinterpret_cast<const wchar_t *>(lParam)) == L"ImmersiveColorSet")
+            ApplyTitleBarTheme(window);
+        break;
+    case WM_NCDESTROY: {
+        const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+        host->OnWindowDestroyed();
+        return result;
+    }
+    default:
+        break;
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+void Win32Host::OnWindowDestroyed()
+{
+    if (m_receiver) {
+        DestroyWindow(m_receiver);
+        m_receiver = nullptr;
+    }
+    DetachWindow();
+    m_channel.close();
+}

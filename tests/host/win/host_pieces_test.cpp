@@ -1,0 +1,172 @@
+// The executable's resources, the entry arguments and the title-bar theme, checked in process.
+// Arguments: <kavro_player.exe>
+#include "host_win.h"
+#include "win32_host.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::wstring g_player;
+
+std::wstring windowsPath(const char *path)
+{
+    std::wstring wide(path, path + strlen(path));
+    if (!wide.empty() && wide.front() == L'/') {
+        for (auto &c : wide)
+            if (c == L'/')
+                c = L'\\';
+        wide = L"Z:" + wide;
+    }
+    return wide;
+}
+
+std::wstring versionString(const std::vector<char> &block, const wchar_t *name)
+{
+    struct Translation
+    {
+        WORD language, codePage;
+    } *translation = nullptr;
+    UINT size = 0;
+    if (!VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void **>(&translation),
+                        &size) ||
+        size < sizeof(Translation))
+        return L"<no translation>";
+    wchar_t path[128];
+    swprintf(path, 128, L"\\StringFileInfo\\%04x%04x\\%ls", translation->language, translation->codePage,
+             name);
+    wchar_t *value = nullptr;
+    if (!VerQueryValueW(block.data(), path, reinterpret_cast<void **>(&value), &size))
+        return L"<missing>";
+    return value;
+}
+
+TEST(Resources, VersionBlockDescribesTheProgram)
+{
+    DWORD handle = 0;
+    const DWORD size = GetFileVersionInfoSizeW(g_player.c_str(), &handle);
+    ASSERT_GT(size, 0u);
+    std::vector<char> block(size);
+    ASSERT_TRUE(GetFileVersionInfoW(g_player.c_str(), 0, size, block.data()));
+    const struct
+    {
+        const wchar_t *name, *value;
+    } fields[] = {
+        {L"ProductName", L"KAVRO PLAYER"},  {L"FileDescription", L"KAVRO PLAYER"},
+        {L"InternalName", L"kavro_player"}, {L"OriginalFilename", L"kavro_player.exe"},
+        {L"CompanyName", L"KAVRO"},         {L"FileVersion", L"1.0.6+6"},
+        {L"ProductVersion", L"1.0.6+6"},
+    };
+    for (const auto &f : fields)
+        EXPECT_EQ(versionString(block, f.name), f.value) << std::string(f.name, f.name + wcslen(f.name));
+}
+
+#pragma pack(push, 2)
+struct IconDirectory
+{
+    WORD reserved, type, count;
+};
+#pragma pack(pop)
+
+TEST(Resources, IconGroupManifestAreEmbedded)
+{
+    HMODULE module =
+        LoadLibraryExW(g_player.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(module, nullptr);
+
+    HRSRC group = FindResourceW(module, MAKEINTRESOURCEW(instance::kIconResource),
+                                MAKEINTRESOURCEW(14) /*RT_GROUP_ICON*/);
+    ASSERT_NE(group, nullptr);
+    const auto *dir = static_cast<const IconDirectory *>(LockResource(LoadResource(module, group)));
+    ASSERT_NE(dir, nullptr);
+    EXPECT_EQ(dir->type, 1);
+    EXPECT_EQ(dir->count, 7);
+
+    HRSRC manifest = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24) /*RT_MANIFEST*/);
+    ASSERT_NE(manifest, nullptr);
+    const char *text = static_cast<const char *>(LockResource(LoadResource(module, manifest)));
+    const std::string xml(text, SizeofResource(module, manifest));
+    EXPECT_NE(xml.find("level=\"asInvoker\""), std::string::npos);
+    EXPECT_NE(xml.find(">PerMonitorV2<"), std::string::npos);
+    EXPECT_NE(xml.find("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"), std::string::npos);
+    FreeLibrary(module);
+}
+
+TEST(EntryArguments, ConvertedToUtf8KeepingEveryPlace)
+{
+    const wchar_t line[] = {L'p', L'.', L'e', L'x',   L'e', L' ', L'"', L'"', L' ', L'\u00e9', L'.', L'm',
+                            L'k', L'v', L' ', 0xD800, L'x', L' ', L'-', L'-', L'a', L'd',      L'd', 0};
+    const std::vector<std::string> expected{"p.exe", "", "\xc3\xa9.mkv", "", "--add"};
+    EXPECT_EQ(EntryArguments(line), expected);
+}
+
+class ThemeKey : public ::testing::Test
+{
+protected:
+    static constexpr const wchar_t *kKey =
+        L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+    void TearDown() override { RegDeleteKeyValueW(HKEY_CURRENT_USER, kKey, L"AppsUseLightTheme"); }
+    void set(DWORD value)
+    {
+        ASSERT_EQ(
+            RegSetKeyValueW(HKEY_CURRENT_USER, kKey, L"AppsUseLightTheme", REG_DWORD, &value, sizeof value),
+            ERROR_SUCCESS);
+    }
+};
+
+TEST_F(ThemeKey, TitleBarFollowsTheAppsTheme)
+{
+    bool light = true;
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, kKey, L"AppsUseLightTheme");
+    EXPECT_FALSE(ReadAppsUseLightTheme(light)) << "no value: the title bar is left as the system draws it";
+
+    set(0);
+    ASSERT_TRUE(ReadAppsUseLightTheme(light));
+    EXPECT_FALSE(light);
+    set(1);
+    ASSERT_TRUE(ReadAppsUseLightTheme(light));
+    EXPECT_TRUE(light);
+
+    // A text value is not the DWORD the theme is read from.
+    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, kKey, L"AppsUseLightTheme", REG_SZ, L"0", 4), ERROR_SUCCESS);
+    EXPECT_FALSE(ReadAppsUseLightTheme(light));
+    EXPECT_FALSE(ApplyTitleBarTheme(nullptr));
+}
+
+TEST(Receiver, RefusesANullRecordAndAWindowWithoutItsHost)
+{
+    Win32Host host;
+    ASSERT_TRUE(host.CreateReceiver());
+    HWND receiver = host.ReceiverWindow();
+    bool raised = false;
+    host.instanceChannel()->setRaiseHandler([&] { raised = true; });
+
+    EXPECT_EQ(Win32Host::ReceiverWindowProc(receiver, WM_COPYDATA, 0, 0), 0);
+    wchar_t text[] = L"a\n";
+    COPYDATASTRUCT record{0x4B56504C, 4, text};
+    SetWindowLongPtrW(receiver, GWLP_USERDATA, 0);
+    EXPECT_EQ(Win32Host::ReceiverWindowProc(receiver, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record)), 0);
+    EXPECT_FALSE(raised);
+    EXPECT_TRUE(host.instanceChannel()->pending().empty());
+
+    SetWindowLongPtrW(receiver, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&host));
+    EXPECT_EQ(Win32Host::ReceiverWindowProc(receiver, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record)), 1);
+    EXPECT_TRUE(raised);
+    EXPECT_EQ(host.instanceChannel()->pending(), std::vector<std::string>{"a"});
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <kavro_player.exe>\n", argv[0]);
+        return 2;
+    }
+    g_player = windowsPath(argv[1]);
+    return RUN_ALL_TESTS();
+}
