@@ -1,0 +1,41 @@
+#pragma once
+// The application's side of the instance channel: media that later starts of the program hand over,
+// and the keep-awake request during playback. Without the host program (tests, a bare library) the
+// channel is absent: listenForOpenedFiles() returns an empty list and keepAwake() does nothing.
+
+#include <QStringList>
+
+#include <functional>
+
+class HostServices;
+class QWindow;
+
+using OpenedFilesHandler = std::function<void(const QStringList &items)>;
+
+// Installs `handler` for the items of every later start, then tells the host the application is
+// ready and returns what it had queued before: the caller hands that list to the same handler.
+// Items that arrived before this call come back here once and never again through the handler.
+// Calls arrive on the UI thread. Called once, by the shell when it starts.
+QStringList listenForOpenedFiles(OpenedFilesHandler handler);
+
+// Keep the computer awake: 0 nothing plays, 1 audio plays (no sleep), 2 video plays (no sleep, no
+// screen blanking). Nothing happens without the host.
+void keepAwake(int mode);
+
+// The window a hand-off brings to the front (on Windows the host also themes its title bar and
+// gives it the program icon). listenForOpenedFiles() attaches the application's first window when
+// none was given.
+void attachHostWindow(QWindow *window);
+
+// True when the host program started this application.
+bool hasInstanceHost();
+
+#if defined(_WIN32)
+#define KAVRO_NATIVE_EXPORT __declspec(dllexport)
+#else
+#define KAVRO_NATIVE_EXPORT __attribute__((visibility("default")))
+#endif
+
+// Called by the host before the application's entry point (with its services) and after it
+// returned (with null).
+extern "C" KAVRO_NATIVE_EXPORT void kavro_app_set_host(HostServices *host);

@@ -1,0 +1,10 @@
+// On Windows the host serves everything itself: the receiver window runs on this thread and is
+// pumped by the application's event loop; keep-awake and raising the window are Win32 calls.
+#include "native_platform.h"
+
+namespace nativeplatform {
+
+void start(HostServices *) {}
+void stop(HostServices *) {}
+
+} // namespace nativeplatform
