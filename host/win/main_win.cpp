@@ -71,7 +71,18 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int)
     }
 
     AttachDebugConsole();
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    // ole32 is loaded here, by the running instance only: a start that hands over never pays for it.
+    HMODULE ole32 = LoadLibraryW(L"ole32.dll");
+    using CoInit = HRESULT(WINAPI *)(LPVOID, DWORD);
+    using CoUninit = void(WINAPI *)();
+    auto coInitialize =
+        ole32 ? reinterpret_cast<CoInit>(reinterpret_cast<void *>(GetProcAddress(ole32, "CoInitializeEx")))
+              : nullptr;
+    auto coUninitialize =
+        ole32 ? reinterpret_cast<CoUninit>(reinterpret_cast<void *>(GetProcAddress(ole32, "CoUninitialize")))
+              : nullptr;
+    if (coInitialize)
+        coInitialize(nullptr, COINIT_APARTMENTTHREADED);
 
     int code = 1;
     {
@@ -81,7 +92,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int)
         host.OnWindowDestroyed();
     }
 
-    CoUninitialize();
+    if (coInitialize && coUninitialize)
+        coUninitialize();
     if (mutex)
         CloseHandle(mutex);
     return code;

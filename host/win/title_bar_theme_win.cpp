@@ -1,7 +1,5 @@
 #include "host_win.h"
 
-#include <dwmapi.h>
-
 #ifndef DWMWA_USE_IMMERSIVE_DARK_MODE
 #define DWMWA_USE_IMMERSIVE_DARK_MODE 20
 #endif
@@ -22,7 +20,13 @@ bool ApplyTitleBarTheme(HWND window)
     bool light = true;
     if (!window || !ReadAppsUseLightTheme(light))
         return false;
+    // dwmapi is loaded only by the running instance, never by a start that just hands over.
+    using SetAttribute = HRESULT(WINAPI *)(HWND, DWORD, LPCVOID, DWORD);
+    static const auto setAttribute = reinterpret_cast<SetAttribute>(
+        reinterpret_cast<void *>(GetProcAddress(LoadLibraryW(L"dwmapi.dll"), "DwmSetWindowAttribute")));
+    if (!setAttribute)
+        return false;
     const BOOL dark = light ? FALSE : TRUE;
-    DwmSetWindowAttribute(window, DWMWA_USE_IMMERSIVE_DARK_MODE, &dark, sizeof dark);
+    setAttribute(window, DWMWA_USE_IMMERSIVE_DARK_MODE, &dark, sizeof dark);
     return true;
 }

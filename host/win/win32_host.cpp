@@ -11,6 +11,33 @@ namespace {
 
 constexpr UINT_PTR kSubclassId = 0x4B56;
 
+// comctl32 is loaded when the application's window is attached, not by a start that hands over.
+struct Subclassing
+{
+    decltype(&SetWindowSubclass) set = nullptr;
+    decltype(&RemoveWindowSubclass) remove = nullptr;
+    decltype(&DefSubclassProc) forward = nullptr;
+};
+
+const Subclassing &subclassing()
+{
+    static const Subclassing functions = [] {
+        Subclassing f;
+        if (HMODULE comctl = LoadLibraryW(L"comctl32.dll")) {
+            f.set = reinterpret_cast<decltype(f.set)>(
+                reinterpret_cast<void *>(GetProcAddress(comctl, "SetWindowSubclass")));
+            f.remove = reinterpret_cast<decltype(f.remove)>(
+                reinterpret_cast<void *>(GetProcAddress(comctl, "RemoveWindowSubclass")));
+            f.forward = reinterpret_cast<decltype(f.forward)>(
+                reinterpret_cast<void *>(GetProcAddress(comctl, "DefSubclassProc")));
+        }
+        if (!f.set || !f.remove || !f.forward)
+            f = Subclassing();
+        return f;
+    }();
+    return functions;
+}
+
 } // namespace
 
 Win32Host::Win32Host()
@@ -116,13 +143,15 @@ void Win32Host::attachWindow(std::uintptr_t nativeWindow)
         SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_smallIcon));
 
     // Theme changes and the window's end reach the window itself, not the message-only receiver.
-    SetWindowSubclass(window, TopLevelSubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    if (subclassing().set)
+        subclassing().set(window, TopLevelSubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
 }
 
 void Win32Host::DetachWindow()
 {
     if (m_window && IsWindow(m_window))
-        RemoveWindowSubclass(m_window, TopLevelSubclassProc, kSubclassId);
+        if (subclassing().remove)
+            subclassing().remove(m_window, TopLevelSubclassProc, kSubclassId);
     m_window = nullptr;
 }
 
@@ -140,14 +169,14 @@ LRESULT CALLBACK Win32Host::TopLevelSubclassProc(HWND window, UINT message, WPAR
             ApplyTitleBarTheme(window);
         break;
     case WM_NCDESTROY: {
-        const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+        const LRESULT result = subclassing().forward(window, message, wParam, lParam);
         host->OnWindowDestroyed();
         return result;
     }
     default:
         break;
     }
-    return DefSubclassProc(window, message, wParam, lParam);
+    return subclassing().forward(window, message, wParam, lParam);
 }
 
 void Win32Host::OnWindowDestroyed()
