@@ -7,6 +7,7 @@
 #include "native_instance_server.h"
 #include "native_keep_awake.h"
 
+#include <QGuiApplication>
 #include <QWindow>
 
 #include <memory>
@@ -19,6 +20,16 @@ std::unique_ptr<NativeKeepAwake> g_keepAwake;
 void raiseWindow()
 {
     QWindow *window = nativeHostWindow();
+    if (!window && qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        // Not named yet: the application's visible main window, if it has one.
+        const auto windows = QGuiApplication::topLevelWindows();
+        for (QWindow *w : windows) {
+            if (w->isVisible() && w->type() == Qt::Window) {
+                window = w;
+                break;
+            }
+        }
+    }
     if (!window)
         return;
     if (window->windowStates() & Qt::WindowMinimized)
