@@ -158,6 +158,36 @@ TEST(Receiver, RefusesANullRecordAndAWindowWithoutItsHost)
     EXPECT_EQ(host.instanceChannel()->pending(), std::vector<std::string>{"a"});
 }
 
+TEST(TopLevel, AttachedWindowGetsTheProgramIconAndItsEndClosesTheChannel)
+{
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"KAVRO_TEST_ICON_WINDOW";
+    RegisterClassW(&wc);
+    HWND window = CreateWindowExW(0, wc.lpszClassName, L"KAVRO PLAYER", WS_OVERLAPPEDWINDOW, 10, 10, 320, 200,
+                                  nullptr, nullptr, wc.hInstance, nullptr);
+    if (!window)
+        GTEST_SKIP() << "no display for a top-level window";
+
+    Win32Host host;
+    ASSERT_TRUE(host.CreateReceiver());
+    EXPECT_EQ(SendMessageW(window, WM_GETICON, ICON_BIG, 0), 0);
+    host.attachWindow(reinterpret_cast<std::uintptr_t>(window));
+    EXPECT_EQ(host.TopLevelWindow(), window);
+    EXPECT_NE(SendMessageW(window, WM_GETICON, ICON_BIG, 0), 0);
+    EXPECT_NE(SendMessageW(window, WM_GETICON, ICON_SMALL, 0), 0);
+
+    int keepAwake = -1;
+    host.instanceChannel()->setKeepAwakeSink([&](int level) { keepAwake = level; });
+    host.instanceChannel()->keepAwake(2);
+    EXPECT_EQ(keepAwake, 2);
+    DestroyWindow(window);
+    EXPECT_EQ(keepAwake, 0);
+    EXPECT_EQ(host.TopLevelWindow(), nullptr);
+    EXPECT_EQ(host.ReceiverWindow(), nullptr);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
