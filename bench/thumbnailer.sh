@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Per-file thumbnail time of kavro-thumbnailer against Debian's ffmpegthumbnailer: same clips, same
+# size, same invocation (so the load of a shared machine hits both alike). Reported, not asserted;
+# the goal is a ratio of at most 1.2.
+# Builds what it needs first. Usage: bench/thumbnailer.sh [RUNS]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${KAVRO_BUILD_DIR:-$root/build}
+thumbnailer=$build/thumbs/kavro-thumbnailer
+runs=${1:-10}
+size=256
+"$root/scripts/build" --target kavro-thumbnailer >/dev/null
+command -v ffmpegthumbnailer >/dev/null || { echo "missing ffmpegthumbnailer (scripts/setup)" >&2; exit 1; }
+command -v hyperfine >/dev/null || { echo "missing hyperfine (scripts/setup)" >&2; exit 1; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/kavro-bench-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# H.264 with its default key-frame interval, as most files a user keeps; short and long, 360p and 1080p.
+clip() { # name WxH seconds
+    ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "testsrc2=size=$2:rate=25:duration=$3" \
+        -f lavfi -i "sine=frequency=440:duration=$3" -c:v libx264 -preset ultrafast -pix_fmt yuv420p \
+        -c:a aac -shortest "$work/$1"
+}
+echo "generating clips in $work ..."
+clip short-360p.mp4 640x360 5
+clip long-360p.mp4 640x360 300
+clip short-1080p.mp4 1920x1080 5
+clip long-1080p.mp4 1920x1080 120
+
+printf '\n%-18s %14s %18s %7s\n' "clip" "kavro (ms)" "ffmpegthumb (ms)" "ratio"
+total_ratio=0
+for name in short-360p.mp4 long-360p.mp4 short-1080p.mp4 long-1080p.mp4; do
+    in=$work/$name
+    hyperfine -N --style none -w 2 -r "$runs" --export-csv "$work/result.csv" \
+        "$thumbnailer -s $size $in $work/kavro.png" \
+        "ffmpegthumbnailer -s $size -i $in -o $work/reference.png" >/dev/null
+    # CSV rows: command,mean,stddev,median,... in seconds; the median resists stray load.
+    kavro=$(awk -F, 'NR==2 {printf "%.1f", $4 * 1000}' "$work/result.csv")
+    reference=$(awk -F, 'NR==3 {printf "%.1f", $4 * 1000}' "$work/result.csv")
+    ratio=$(awk -v a="$kavro" -v b="$reference" 'BEGIN {printf "%.2f", a / b}')
+    printf '%-18s %14s %18s %7s\n' "$name" "$kavro" "$reference" "$ratio"
+done
+echo
+echo "median of $runs runs each after 2 warm-up runs, thumbnail size $size; ratio = kavro / ffmpegthumbnailer"
