@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "settings.h"
 #include "start_arguments.h"
 #include "window_control.h"
 #include "window_host.h"
@@ -31,9 +32,22 @@ bool Startup::run(WindowHost &host, const QStringList &arguments)
 {
     initialiseMediaEngine();
 
+    // Every text from here on follows the loaded language. A missing or unreadable file keeps the
+    // defaults: start-up never stops on the stores.
+    Settings::instance()->load();
+    startFileAssociationRefresh();
+    startThumbnailRegistration();
+
     if (!host.createWindow())
         return false;
     host.windowControl()->readyToShow();
 
     return host.startRoot(StartArguments::mediaArguments(arguments));
 }
+
+// The desktop integration runs in the background and reports nothing to start-up; the window is
+// shown whether or not it has finished. Both arrive with the desktop-integration work; until then
+// there is nothing to refresh.
+void Startup::startFileAssociationRefresh() {}
+
+void Startup::startThumbnailRegistration() {}

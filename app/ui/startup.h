@@ -22,4 +22,8 @@ public:
 
     // The libmpv the process loaded must speak the client API this program was built against.
     static void initialiseMediaEngine();
+
+private:
+    static void startFileAssociationRefresh();
+    static void startThumbnailRegistration();
 };

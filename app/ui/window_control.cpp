@@ -7,8 +7,7 @@
 
 #include <algorithm>
 
-WindowControl::WindowControl(QQuickWindow *window, QObject *parent)
-    : WindowService(parent), m_window(window)
+WindowControl::WindowControl(QQuickWindow *window, QObject *parent) : WindowService(parent), m_window(window)
 {
     Q_ASSERT(window);
     m_states = window->windowStates();

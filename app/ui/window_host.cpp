@@ -47,8 +47,8 @@ bool WindowHost::startRoot(const QStringList &initialPaths)
     if (!m_window)
         return false;
     QQmlComponent component(m_engine.get(), kRootUrl);
-    QObject *object = component.createWithInitialProperties(
-        {{QStringLiteral("initialPaths"), initialPaths}}, m_engine->rootContext());
+    QObject *object = component.createWithInitialProperties({{QStringLiteral("initialPaths"), initialPaths}},
+                                                            m_engine->rootContext());
     auto *item = qobject_cast<QQuickItem *>(object);
     if (!item) {
         qWarning().noquote() << "The root screen could not be built:" << component.errorString();

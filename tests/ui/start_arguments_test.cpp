@@ -23,15 +23,13 @@ TEST(StartArguments, UnregisterIsRecognisedOnlyWhenExact)
         QStringList arguments;
         bool expected;
     } cases[] = {
-        {{"--unregister"}, true},
-        {{"/tmp/a.mkv", "--unregister", "b.mp4"}, true},
-        {{"--Unregister"}, false},
-        {{"--unregister=1"}, false},
-        {{"-unregister"}, false},
-        {{}, false},
+        {{"--unregister"}, true},  {{"/tmp/a.mkv", "--unregister", "b.mp4"}, true},
+        {{"--Unregister"}, false}, {{"--unregister=1"}, false},
+        {{"-unregister"}, false},  {{}, false},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(StartArguments::hasUnregister(c.arguments), c.expected) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(StartArguments::hasUnregister(c.arguments), c.expected)
+            << c.arguments.join(' ').toStdString();
 }
 
 TEST(StartArguments, FilterKeepsLinksAndExistingNamesInOrder)
@@ -52,7 +50,8 @@ TEST(StartArguments, FilterKeepsLinksAndExistingNamesInOrder)
                          "://nothing",
                          "",
                          file};
-    const QStringList expected{file, "https://nothing.invalid/stream.m3u8", folder, "RTSP://Camera.local/live", file};
+    const QStringList expected{file, "https://nothing.invalid/stream.m3u8", folder,
+                               "RTSP://Camera.local/live", file};
     EXPECT_EQ(StartArguments::mediaArguments(in), expected);
 }
 

@@ -27,7 +27,8 @@ TEST(Startup, WindowComesUpFramelessCentredAtStartSizeWithTitleAndFocus)
     EXPECT_EQ(window->minimumSize(), QSize(720, 460));
     EXPECT_EQ(window->title(), "KAVRO PLAYER");
     EXPECT_TRUE(window->flags().testFlag(Qt::FramelessWindowHint));
-    EXPECT_EQ(window->position(), area.topLeft() + QPoint((area.width() - 1280) / 2, (area.height() - 780) / 2));
+    EXPECT_EQ(window->position(),
+              area.topLeft() + QPoint((area.width() - 1280) / 2, (area.height() - 780) / 2));
     EXPECT_TRUE(UiSession::waitFor([&] { return window->isActive(); }));
     // The root screen fills the window.
     ASSERT_NE(session.root(), nullptr);

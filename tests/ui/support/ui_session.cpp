@@ -21,7 +21,8 @@ UiSession *g_active = nullptr;
 QString screenshotFolder()
 {
     const QByteArray env = qgetenv("KAVRO_UI_SHOTS");
-    return env.isEmpty() ? QDir::current().filePath(QStringLiteral("ui-failures")) : QString::fromLocal8Bit(env);
+    return env.isEmpty() ? QDir::current().filePath(QStringLiteral("ui-failures"))
+                         : QString::fromLocal8Bit(env);
 }
 
 // Saves the window of the running session whenever an assertion fails.
@@ -158,7 +159,8 @@ QPoint UiSession::windowPoint(QQuickItem *item, QPointF at) const
     return item->mapToScene(local).toPoint();
 }
 
-void UiSession::click(QQuickItem *item, Qt::KeyboardModifiers modifiers, Qt::MouseButton button, QPointF at) const
+void UiSession::click(QQuickItem *item, Qt::KeyboardModifiers modifiers, Qt::MouseButton button,
+                      QPointF at) const
 {
     if (item)
         QTest::mouseClick(window(), button, modifiers, windowPoint(item, at));

@@ -44,8 +44,8 @@ public:
 
     // Pointer and keyboard input on the window, at the item's centre unless a point inside the
     // item is given.
-    void click(QQuickItem *item, Qt::KeyboardModifiers modifiers = {}, Qt::MouseButton button = Qt::LeftButton,
-               QPointF at = {-1, -1}) const;
+    void click(QQuickItem *item, Qt::KeyboardModifiers modifiers = {},
+               Qt::MouseButton button = Qt::LeftButton, QPointF at = {-1, -1}) const;
     void doubleClick(QQuickItem *item, QPointF at = {-1, -1}) const;
     void hover(QQuickItem *item, QPointF at = {-1, -1}) const;
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) const;

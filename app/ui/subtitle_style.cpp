@@ -1,0 +1,11 @@
+#include "subtitle_style.h"
+
+#include <algorithm>
+#include <cmath>
+
+double SubtitleStyle::scaleFor(double width, double height)
+{
+    if (!(width > 0) || !(height > 0))
+        return 0;
+    return std::min(1.0, std::sqrt(width * height / ReferenceArea));
+}

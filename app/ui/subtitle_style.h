@@ -1,0 +1,51 @@
+#pragma once
+
+#include "kavro_export.h"
+
+#include <QColor>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+// How subtitle lines look over the picture: white text with two black shadows, centred near the
+// bottom, at full size on a 1920 x 1080 view and smaller (never larger) on smaller views.
+class KAVRO_APP_EXPORT SubtitleStyle : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QColor color MEMBER color CONSTANT)
+    Q_PROPERTY(double fontSize MEMBER fontSize CONSTANT)
+    Q_PROPERTY(int fontWeight MEMBER fontWeight CONSTANT)
+    Q_PROPERTY(double lineHeight MEMBER lineHeight CONSTANT)
+    Q_PROPERTY(double paddingLeft MEMBER paddingLeft CONSTANT)
+    Q_PROPERTY(double paddingTop MEMBER paddingTop CONSTANT)
+    Q_PROPERTY(double paddingRight MEMBER paddingRight CONSTANT)
+    Q_PROPERTY(double paddingBottom MEMBER paddingBottom CONSTANT)
+    Q_PROPERTY(QColor shadowColor MEMBER shadowColor CONSTANT)
+    Q_PROPERTY(double softShadowBlur MEMBER softShadowBlur CONSTANT)
+    Q_PROPERTY(double sharpShadowBlur MEMBER sharpShadowBlur CONSTANT)
+    Q_PROPERTY(double sharpShadowOffset MEMBER sharpShadowOffset CONSTANT)
+
+public:
+    using QObject::QObject;
+
+    // The area the full-size text is made for: a 1920 x 1080 view.
+    static constexpr double ReferenceArea = 1920.0 * 1080.0;
+
+    // sqrt(width x height / reference area), at most 1; 0 for an empty view.
+    Q_INVOKABLE static double scaleFor(double width, double height);
+
+    QColor color{Qt::white};
+    double fontSize = 44;
+    int fontWeight = 600;
+    double lineHeight = 1.35;
+    double paddingLeft = 24;
+    double paddingTop = 0;
+    double paddingRight = 24;
+    double paddingBottom = 56;
+    QColor shadowColor{Qt::black};
+    // One shadow blurred 6 without offset, one blurred 2 offset by (1, 1).
+    double softShadowBlur = 6;
+    double sharpShadowBlur = 2;
+    double sharpShadowOffset = 1;
+};
