@@ -1,0 +1,49 @@
+#include "playlist_dialogs.h"
+
+#include "playlists.h"
+#include "settings.h"
+#include "shell_dialogs.h"
+
+#include <QPointer>
+
+using Name = std::optional<QString>;
+
+QString PlaylistDialogs::replaceQuestion(const QString &name)
+{
+    return i18n::tr(QStringLiteral("Une liste « ") + name + QStringLiteral(" » existe déjà."),
+                    QStringLiteral("A playlist named \"") + name + QStringLiteral("\" already exists."));
+}
+
+QFuture<Name> PlaylistDialogs::savePlaylistDialog(ShellDialogs &dialogs, QObject *context,
+                                                  const QStringList &paths, std::function<bool()> shown)
+{
+    if (paths.isEmpty())
+        return QtFuture::makeReadyFuture(Name());
+    QPointer<QObject> guard(context);
+    auto stillShown = [guard, shown] { return guard && (!shown || shown()); };
+    ShellDialogs *ask = &dialogs;
+
+    return dialogs.askPlaylistName(QString(), QString())
+        .then(context,
+              [ask, context, paths, stillShown](const Name &name) {
+                  if (!name || !stillShown())
+                      return QtFuture::makeReadyFuture(Name());
+                  auto save = [paths](const QString &n) {
+                      Playlists::instance()->save(n, paths);
+                      return Name(n);
+                  };
+                  if (!Playlists::instance()->find(*name))
+                      return QtFuture::makeReadyFuture(save(*name));
+                  return ask
+                      ->confirm(i18n::tr(QStringLiteral("Remplacer la liste ?"),
+                                         QStringLiteral("Replace the playlist?")),
+                                replaceQuestion(*name),
+                                i18n::tr(QStringLiteral("Remplacer"), QStringLiteral("Replace")))
+                      .then(context, [save, n = *name](bool yes) {
+                          if (!yes)
+                              return Name();
+                          return save(n);
+                      });
+              })
+        .unwrap();
+}
