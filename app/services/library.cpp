@@ -10,7 +10,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <numeric>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -144,36 +143,60 @@ bool fitsInt64(QStringView digits, QStringView &significant)
     return compareUnits(significant, u"9223372036854775807") <= 0;
 }
 
-// Natural comparison of two names that are already lower-cased.
+// Natural comparison of two names that are already lower-cased, in one pass: runs of non-digits
+// are compared while they are walked, digit runs by value when both fit 64 bits.
 int naturalLowered(QStringView a, QStringView b)
 {
+    const char16_t *pa = a.utf16();
+    const char16_t *pb = b.utf16();
+    const qsizetype na = a.size(), nb = b.size();
+    const auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
     qsizetype i = 0, j = 0;
-    while (i < a.size() && j < b.size()) {
-        const bool da = isAsciiDigit(a[i]);
-        const bool db = isAsciiDigit(b[j]);
-        qsizetype ie = i + 1, je = j + 1;
-        while (ie < a.size() && isAsciiDigit(a[ie]) == da)
-            ++ie;
-        while (je < b.size() && isAsciiDigit(b[je]) == db)
-            ++je;
-        const QStringView ta = a.sliced(i, ie - i), tb = b.sliced(j, je - j);
-        int r;
-        QStringView sa, sb;
-        if (da && db && fitsInt64(ta, sa) && fitsInt64(tb, sb)) {
-            // Same value range, no leading zeros: longer is larger, else digit by digit.
-            r = sa.size() != sb.size() ? (sa.size() < sb.size() ? -1 : 1) : compareUnits(sa, sb);
-        } else {
-            r = compareUnits(ta, tb);
+    while (i < na && j < nb) {
+        const bool da = digit(pa[i]);
+        const bool db = digit(pb[j]);
+        if (da != db)
+            return pa[i] < pb[j] ? -1 : 1; // a digit run against text: their first units differ
+        if (da) {
+            qsizetype ie = i + 1, je = j + 1;
+            while (ie < na && digit(pa[ie]))
+                ++ie;
+            while (je < nb && digit(pb[je]))
+                ++je;
+            const QStringView ta = a.sliced(i, ie - i), tb = b.sliced(j, je - j);
+            QStringView sa, sb;
+            int r;
+            if (fitsInt64(ta, sa) && fitsInt64(tb, sb)) {
+                // Same value range, no leading zeros: longer is larger, else digit by digit.
+                r = sa.size() != sb.size() ? (sa.size() < sb.size() ? -1 : 1) : compareUnits(sa, sb);
+            } else {
+                r = compareUnits(ta, tb);
+            }
+            if (r != 0)
+                return r;
+            i = ie;
+            j = je;
+            continue;
         }
-        if (r != 0)
-            return r;
-        i = ie;
-        j = je;
+        // Two runs of non-digits, compared unit by unit; a run that ends first is a prefix.
+        for (;;) {
+            const bool ea = i >= na || digit(pa[i]);
+            const bool eb = j >= nb || digit(pb[j]);
+            if (ea || eb) {
+                if (ea && eb)
+                    break;
+                return ea ? -1 : 1;
+            }
+            if (pa[i] != pb[j])
+                return pa[i] < pb[j] ? -1 : 1;
+            ++i;
+            ++j;
+        }
     }
-    // No difference so far: the name with tokens left has more of them.
-    if (i < a.size())
+    // No difference so far: the name with runs left has more of them.
+    if (i < na)
         return 1;
-    if (j < b.size())
+    if (j < nb)
         return -1;
     return 0;
 }
@@ -405,24 +428,22 @@ int natural(const QString &a, const QString &b)
 
 void sortByName(QStringList &list)
 {
-    // Each key is lower-cased once instead of at every comparison.
+    // Each key is lower-cased once instead of at every comparison, and the keys themselves are
+    // sorted (not indices into them), which keeps the comparisons close in memory.
     struct Key
     {
-        QString name;
         QString whole;
+        QStringView name; // inside whole
+        qsizetype index;
     };
-    std::vector<Key> keys;
-    keys.reserve(size_t(list.size()));
-    for (const QString &s : std::as_const(list)) {
-        QString whole = s.toLower();
-        QString name = lastComponent(whole).toString();
-        keys.push_back({std::move(name), std::move(whole)});
+    std::vector<Key> keys(size_t(list.size()));
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        Key &k = keys[size_t(i)];
+        k.whole = list[i].toLower();
+        k.name = lastComponent(k.whole);
+        k.index = i;
     }
-    std::vector<qsizetype> order(keys.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&keys](qsizetype x, qsizetype y) {
-        const Key &a = keys[size_t(x)];
-        const Key &b = keys[size_t(y)];
+    std::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
         const int r = naturalLowered(a.name, b.name);
         if (r != 0)
             return r < 0;
@@ -430,8 +451,8 @@ void sortByName(QStringList &list)
     });
     QStringList sorted;
     sorted.reserve(list.size());
-    for (qsizetype i : order)
-        sorted.append(std::move(list[i]));
+    for (const Key &k : keys)
+        sorted.append(std::move(list[k.index]));
     list = std::move(sorted);
 }
 

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -175,6 +176,69 @@ TEST(NaturalOrder, NumbersCompareByValueAndEverythingElseByCodeUnits)
         EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a.toStdString() << " vs " << c.b.toStdString();
         const int back = detail::natural(c.b, c.a);
         EXPECT_EQ((back > 0) - (back < 0), -c.sign) << c.b.toStdString() << " vs " << c.a.toStdString();
+    }
+}
+
+namespace {
+
+// The rule written the plain way: lower-case, cut into digit and non-digit runs, compare run by run.
+int referenceNatural(const QString &a, const QString &b)
+{
+    static const QRegularExpression runs("(\\d+)|(\\D+)");
+    const auto cut = [](const QString &s) {
+        QStringList out;
+        auto it = runs.globalMatch(s.toLower());
+        while (it.hasNext())
+            out.append(it.next().captured(0));
+        return out;
+    };
+    const QStringList ta = cut(a), tb = cut(b);
+    for (qsizetype i = 0; i < std::min(ta.size(), tb.size()); ++i) {
+        bool oka = false, okb = false;
+        const qlonglong na = ta[i].toLongLong(&oka), nb = tb[i].toLongLong(&okb);
+        const bool digits = !ta[i].isEmpty() && ta[i][0].isDigit() && !tb[i].isEmpty() && tb[i][0].isDigit();
+        int r;
+        if (digits && oka && okb) {
+            r = na < nb ? -1 : (na > nb ? 1 : 0);
+        } else {
+            const std::u16string x = ta[i].toStdU16String(), y = tb[i].toStdU16String();
+            r = x < y ? -1 : (x > y ? 1 : 0);
+        }
+        if (r != 0)
+            return r;
+    }
+    return ta.size() < tb.size() ? -1 : (ta.size() > tb.size() ? 1 : 0);
+}
+
+} // namespace
+
+TEST(NaturalOrder, AgreesWithTheRunByRunRuleOnRandomNames)
+{
+    std::mt19937 rng(11);
+    const QStringList parts{"a",
+                            "B",
+                            "ab",
+                            "0",
+                            "00",
+                            "7",
+                            "10",
+                            "9223372036854775807",
+                            "9223372036854775808",
+                            " ",
+                            ".",
+                            "-",
+                            QString::fromUtf8("\u00e9"),
+                            QString::fromUtf8("\U0001F600"),
+                            "z"};
+    for (int i = 0; i < 20000; ++i) {
+        QString a, b;
+        for (int k = int(rng() % 5); k >= 0; --k)
+            a += parts[qsizetype(rng() % parts.size())];
+        for (int k = int(rng() % 5); k >= 0; --k)
+            b += parts[qsizetype(rng() % parts.size())];
+        const int got = detail::natural(a, b), want = referenceNatural(a, b);
+        ASSERT_EQ((got > 0) - (got < 0), (want > 0) - (want < 0))
+            << a.toStdString() << " vs " << b.toStdString();
     }
 }
 
