@@ -1,5 +1,7 @@
 #include "startup.h"
 
+#include "history.h"
+#include "playlists.h"
 #include "settings.h"
 #include "start_arguments.h"
 #include "window_control.h"
@@ -36,6 +38,8 @@ bool Startup::run(WindowHost &host, const QStringList &arguments)
     // defaults: start-up never stops on the stores.
     Settings::instance()->load();
     startFileAssociationRefresh();
+    History::instance()->load();
+    Playlists::instance()->load();
     startThumbnailRegistration();
 
     if (!host.createWindow())

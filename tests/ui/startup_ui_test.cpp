@@ -1,9 +1,12 @@
+#include "settings.h"
 #include "ui_session.h"
 #include "window_control.h"
 
 #include "media_fixtures.h"
 
 #include <QCursor>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -71,4 +74,20 @@ TEST(Startup, QmlReachesTheWindowThroughTheWindowControlSingleton)
     EXPECT_EQ(probe->property("title").toString(), "Holiday - KAVRO PLAYER");
     QMetaObject::invokeMethod(probe.get(), "maximise");
     EXPECT_TRUE(session.windowControl()->isMaximized());
+}
+
+TEST(Startup, StoredSettingsAreLoadedBeforeTheRootScreen)
+{
+    const QString dir = Settings::defaultDataDir();
+    ASSERT_TRUE(QDir().mkpath(dir));
+    QFile file(QDir(dir).filePath("settings.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"lang":"fr","accent":"violet","dark":false})");
+    file.close();
+
+    UiSession session;
+    ASSERT_TRUE(session.ok());
+    EXPECT_EQ(Settings::instance()->lang(), "fr");
+    EXPECT_EQ(Settings::instance()->accent(), "violet");
+    EXPECT_FALSE(Settings::instance()->dark());
 }
