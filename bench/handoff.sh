@@ -5,7 +5,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KAVRO_BUILD_DIR:-$root/build}
-runs=${1:-40}
+runs=${1:-${KAVRO_BENCH_RUNS:-40}}
 "$root/scripts/build" --target handoff_bench kavro_player kavro_win >/dev/null
 "$build/bench/handoff/handoff_bench" "$build/kavro_player" "$runs"
 echo
