@@ -7,6 +7,9 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <cstdio>
+#include <memory>
+
 namespace {
 const QUrl kWindowUrl(QStringLiteral("qrc:/qt/qml/Kavro/MainWindow.qml"));
 const QUrl kRootUrl(QStringLiteral("qrc:/qt/qml/Kavro/PlayerApp.qml"));
@@ -36,6 +39,15 @@ bool WindowHost::createWindow()
     if (!m_window) {
         qWarning("The main window could not be loaded");
         return false;
+    }
+    if (qEnvironmentVariableIsSet("KAVRO_REPORT_FIRST_FRAME")) {
+        // For the start-up benchmark: one line on stderr when the window's first frame is on screen.
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = connect(m_window, &QQuickWindow::frameSwapped, this, [once] {
+            QObject::disconnect(*once);
+            std::fputs("kavro: first frame\n", stderr);
+            std::fflush(stderr);
+        });
     }
     m_control = std::make_unique<WindowControl>(m_window);
     WindowService::setCurrent(m_control.get());
