@@ -28,18 +28,23 @@ clip long-360p.mp4 640x360 300
 clip short-1080p.mp4 1920x1080 5
 clip long-1080p.mp4 1920x1080 120
 
-printf '\n%-18s %14s %18s %7s\n' "clip" "kavro (ms)" "ffmpegthumb (ms)" "ratio"
-total_ratio=0
+printf '\n%-16s %11s %11s %6s   %11s %11s %6s\n' "clip" "kavro" "ffmpegth." "ratio" "kavro cpu" "ffm. cpu" "ratio"
 for name in short-360p.mp4 long-360p.mp4 short-1080p.mp4 long-1080p.mp4; do
     in=$work/$name
     hyperfine -N --style none -w 2 -r "$runs" --export-csv "$work/result.csv" \
         "$thumbnailer -s $size $in $work/kavro.png" \
         "ffmpegthumbnailer -s $size -i $in -o $work/reference.png" >/dev/null
-    # CSV rows: command,mean,stddev,median,... in seconds; the median resists stray load.
-    kavro=$(awk -F, 'NR==2 {printf "%.1f", $4 * 1000}' "$work/result.csv")
-    reference=$(awk -F, 'NR==3 {printf "%.1f", $4 * 1000}' "$work/result.csv")
+    # CSV rows: command,mean,stddev,median,user,system,... in seconds. The median wall time resists
+    # stray load; the CPU time (user + system) hardly depends on it.
+    kavro=$(awk -F, 'NR==2 {printf "%.0f", $4 * 1000}' "$work/result.csv")
+    reference=$(awk -F, 'NR==3 {printf "%.0f", $4 * 1000}' "$work/result.csv")
+    kavroCpu=$(awk -F, 'NR==2 {printf "%.0f", ($5 + $6) * 1000}' "$work/result.csv")
+    referenceCpu=$(awk -F, 'NR==3 {printf "%.0f", ($5 + $6) * 1000}' "$work/result.csv")
     ratio=$(awk -v a="$kavro" -v b="$reference" 'BEGIN {printf "%.2f", a / b}')
-    printf '%-18s %14s %18s %7s\n' "$name" "$kavro" "$reference" "$ratio"
+    cpuRatio=$(awk -v a="$kavroCpu" -v b="$referenceCpu" 'BEGIN {printf "%.2f", a / b}')
+    printf '%-16s %8s ms %8s ms %6s   %8s ms %8s ms %6s\n' "$name" "$kavro" "$reference" "$ratio" \
+        "$kavroCpu" "$referenceCpu" "$cpuRatio"
 done
 echo
-echo "median of $runs runs each after 2 warm-up runs, thumbnail size $size; ratio = kavro / ffmpegthumbnailer"
+echo "thumbnail size $size; wall: median of $runs runs after 2 warm-up runs; cpu: mean user + system;"
+echo "ratio = kavro-thumbnailer / ffmpegthumbnailer (goal: 1.2 at most)"

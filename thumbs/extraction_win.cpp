@@ -130,7 +130,8 @@ HRESULT ThumbnailFromStream(IStream *stream, UINT cx, HBITMAP *bitmap)
     if (folder.empty())
         return E_FAIL;
 
-    const std::wstring framePath = folder + L"\\" + std::wstring(kFrameFileName, kFrameFileName + 12);
+    const std::string frameName = kFrameFileName;
+    const std::wstring framePath = folder + L"\\" + std::wstring(frameName.begin(), frameName.end());
     IStreamReader reader(stream);
     WinGrabHost host(framePath);
     const HRESULT result = GrabThumbnailFrame(*api, reader, host, Utf8(folder), Utf8(LogFile()))

@@ -221,6 +221,15 @@ TEST_F(Thumbnailer, FilesWithoutAPictureFailCleanly)
     }
 }
 
+TEST_F(Thumbnailer, OutputThatCannotBeWrittenFailsCleanly)
+{
+    const fs::path clip = media.video("clip.mkv", 1.0);
+    const fs::path out = media.dir() / "no-such-folder" / "thumb.png";
+    EXPECT_EQ(Run({"-s", "64", clip.string(), out.string()}), 1);
+    EXPECT_FALSE(fs::exists(out.parent_path()));
+    EXPECT_TRUE(TempIsEmpty());
+}
+
 TEST_F(Thumbnailer, UsageErrorsAreNotMistakenForMedia)
 {
     const fs::path clip = media.video("clip.mkv", 1.0);
