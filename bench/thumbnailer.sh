@@ -2,12 +2,12 @@
 # Per-file thumbnail time of kavro-thumbnailer against Debian's ffmpegthumbnailer: same clips, same
 # size, same invocation (so the load of a shared machine hits both alike). Reported, not asserted;
 # the goal is a ratio of at most 1.2.
-# Builds what it needs first. Usage: bench/thumbnailer.sh [RUNS]
+# Builds what it needs first. Usage: bench/thumbnailer.sh [RUNS] (default $KAVRO_BENCH_RUNS, else 10)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KAVRO_BUILD_DIR:-$root/build}
 thumbnailer=$build/thumbs/kavro-thumbnailer
-runs=${1:-10}
+runs=${1:-${KAVRO_BENCH_RUNS:-10}}
 size=256
 "$root/scripts/build" --target kavro-thumbnailer >/dev/null
 command -v ffmpegthumbnailer >/dev/null || { echo "missing ffmpegthumbnailer (scripts/setup)" >&2; exit 1; }
