@@ -1,0 +1,255 @@
+// Draws the application's images into assets/: the logo, the home background and the two side
+// column posters (French and English). Run through scripts/make-assets; the output is committed, so
+// a build never needs this program.
+#include <QDir>
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QRandomGenerator>
+#include <QString>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// The play mark: a vertical bar and a triangle, which together read as a K and a play button.
+void drawMark(QPainter &p, const QRectF &box, const QColor &color)
+{
+    const qreal u = box.width() / 100.0;
+    const auto at = [&](qreal x, qreal y) { return QPointF(box.left() + x * u, box.top() + y * u); };
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawRoundedRect(QRectF(at(22, 22), at(36, 78)), 4 * u, 4 * u);
+    QPainterPath tri;
+    tri.moveTo(at(43, 22));
+    tri.lineTo(at(80, 50));
+    tri.lineTo(at(43, 78));
+    tri.closeSubpath();
+    // Rounded tips: stroke the triangle with round joins in the same colour.
+    p.drawPath(tri);
+    p.setPen(QPen(color, 6 * u, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(tri);
+}
+
+QImage logo(int size)
+{
+    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(size * 0.03, size * 0.03, size * 0.94, size * 0.94);
+    const qreal radius = size * 0.22;
+
+    QLinearGradient bg(r.topLeft(), r.bottomRight());
+    bg.setColorAt(0.0, QColor(0x2B, 0x27, 0x38));
+    bg.setColorAt(1.0, QColor(0x0E, 0x0C, 0x14));
+    p.setPen(Qt::NoPen);
+    p.setBrush(bg);
+    p.drawRoundedRect(r, radius, radius);
+
+    // A warm-to-cool sweep behind the mark.
+    QPainterPath clip;
+    clip.addRoundedRect(r, radius, radius);
+    p.setClipPath(clip);
+    QRadialGradient glow(r.left() + r.width() * 0.72, r.top() + r.height() * 0.28, r.width() * 0.75);
+    glow.setColorAt(0.0, QColor(0x2F, 0x6B, 0xFF, 150));
+    glow.setColorAt(1.0, QColor(0x2F, 0x6B, 0xFF, 0));
+    p.setBrush(glow);
+    p.drawRect(r);
+    QRadialGradient warm(r.left() + r.width() * 0.2, r.bottom() - r.height() * 0.15, r.width() * 0.7);
+    warm.setColorAt(0.0, QColor(0xE5, 0x39, 0x8F, 130));
+    warm.setColorAt(1.0, QColor(0xE5, 0x39, 0x8F, 0));
+    p.setBrush(warm);
+    p.drawRect(r);
+    p.setClipping(false);
+
+    // Thin light rim.
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(255, 255, 255, 40), size * 0.012));
+    p.drawRoundedRect(r.adjusted(size * 0.006, size * 0.006, -size * 0.006, -size * 0.006), radius, radius);
+
+    drawMark(p, r, QColor(0xFF, 0xFF, 0xFF));
+    return img;
+}
+
+// Soft light spots over a dark diagonal gradient; the home page lays its accent tint on top.
+QImage homeBackground(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient bg(0, 0, w, h);
+    bg.setColorAt(0.0, QColor(0x1C, 0x1A, 0x24));
+    bg.setColorAt(0.55, QColor(0x12, 0x11, 0x18));
+    bg.setColorAt(1.0, QColor(0x0A, 0x0A, 0x0E));
+    p.fillRect(img.rect(), bg);
+
+    QRandomGenerator rng(20261215);
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 26; ++i) {
+        const qreal x = rng.bounded(w), y = rng.bounded(h);
+        const qreal r = 40 + rng.bounded(220);
+        const int alpha = 10 + rng.bounded(28);
+        const QColor tint = i % 3 == 0 ? QColor(0x8A, 0x3F, 0xFC) : i % 3 == 1 ? QColor(0x2F, 0x6B, 0xFF)
+                                                                               : QColor(0xFF, 0xFF, 0xFF);
+        QRadialGradient g(x, y, r);
+        QColor c = tint;
+        c.setAlpha(alpha);
+        g.setColorAt(0.0, c);
+        c.setAlpha(0);
+        g.setColorAt(1.0, c);
+        p.setBrush(g);
+        p.drawEllipse(QPointF(x, y), r, r);
+    }
+    // Two broad light beams from the upper left.
+    for (int i = 0; i < 2; ++i) {
+        QPainterPath beam;
+        const qreal x0 = w * (0.18 + 0.2 * i);
+        beam.moveTo(x0, 0);
+        beam.lineTo(x0 + w * 0.08, 0);
+        beam.lineTo(x0 + w * 0.55, h);
+        beam.lineTo(x0 + w * 0.35, h);
+        beam.closeSubpath();
+        QLinearGradient g(0, 0, 0, h);
+        g.setColorAt(0.0, QColor(255, 255, 255, 9));
+        g.setColorAt(1.0, QColor(255, 255, 255, 0));
+        p.setBrush(g);
+        p.drawPath(beam);
+    }
+    // Vignette.
+    QRadialGradient v(w / 2.0, h / 2.0, std::hypot(w, h) / 2.0);
+    v.setColorAt(0.6, QColor(0, 0, 0, 0));
+    v.setColorAt(1.0, QColor(0, 0, 0, 120));
+    p.setBrush(v);
+    p.drawRect(img.rect());
+    return img;
+}
+
+struct Poster
+{
+    QString headline;
+    QString tagline;
+    QStringList features;
+};
+
+QImage sidePoster(int w, int h, const Poster &text)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+
+    QLinearGradient bg(0, 0, w * 0.4, h);
+    bg.setColorAt(0.0, QColor(0x24, 0x1F, 0x33));
+    bg.setColorAt(1.0, QColor(0x0C, 0x0B, 0x11));
+    p.fillRect(img.rect(), bg);
+
+    // A screen with the play mark, glowing.
+    const qreal s = w / 100.0;
+    QRadialGradient halo(w * 0.5, h * 0.3, w * 0.62);
+    halo.setColorAt(0.0, QColor(0x2F, 0x6B, 0xFF, 120));
+    halo.setColorAt(0.5, QColor(0x8A, 0x3F, 0xFC, 50));
+    halo.setColorAt(1.0, QColor(0x8A, 0x3F, 0xFC, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(halo);
+    p.drawRect(img.rect());
+
+    const QRectF screen(14 * s, h * 0.12, 72 * s, 46 * s);
+    QLinearGradient sg(screen.topLeft(), screen.bottomRight());
+    sg.setColorAt(0.0, QColor(0x3A, 0x34, 0x52));
+    sg.setColorAt(1.0, QColor(0x17, 0x14, 0x22));
+    p.setBrush(sg);
+    p.setPen(QPen(QColor(255, 255, 255, 70), 0.8 * s));
+    p.drawRoundedRect(screen, 4 * s, 4 * s);
+    // Progress bar along the screen's foot.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 60));
+    p.drawRoundedRect(QRectF(screen.left() + 5 * s, screen.bottom() - 6 * s, screen.width() - 10 * s, 1.4 * s), s, s);
+    p.setBrush(QColor(0xFF, 0xFF, 0xFF));
+    p.drawRoundedRect(QRectF(screen.left() + 5 * s, screen.bottom() - 6 * s, (screen.width() - 10 * s) * 0.62, 1.4 * s),
+                      s, s);
+    p.drawEllipse(QPointF(screen.left() + 5 * s + (screen.width() - 10 * s) * 0.62, screen.bottom() - 5.3 * s), 1.8 * s,
+                  1.8 * s);
+    const qreal markSize = 24 * s;
+    drawMark(p, QRectF(screen.center().x() - markSize / 2, screen.center().y() - markSize / 2 - 3 * s, markSize, markSize),
+             QColor(0xFF, 0xFF, 0xFF));
+
+    // Texts.
+    p.setPen(QColor(0xFF, 0xFF, 0xFF));
+    QFont head(QStringLiteral("DejaVu Sans"));
+    head.setPixelSize(qRound(8.6 * s));
+    head.setBold(true);
+    head.setLetterSpacing(QFont::AbsoluteSpacing, 0.4 * s);
+    p.setFont(head);
+    qreal y = screen.bottom() + 10 * s;
+    const QRectF headBox(10 * s, y, 80 * s, 24 * s);
+    p.drawText(headBox, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text.headline);
+    y += p.boundingRect(headBox, Qt::AlignHCenter | Qt::TextWordWrap, text.headline).height() + 3 * s;
+
+    QFont body(QStringLiteral("DejaVu Sans"));
+    body.setPixelSize(qRound(4.6 * s));
+    p.setFont(body);
+    p.setPen(QColor(255, 255, 255, 200));
+    const QRectF tagBox(10 * s, y, 80 * s, 30 * s);
+    p.drawText(tagBox, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text.tagline);
+    y += p.boundingRect(tagBox, Qt::AlignHCenter | Qt::TextWordWrap, text.tagline).height() + 8 * s;
+
+    // Features, each behind a small accent dot.
+    const QColor dots[] = {QColor(0x08, 0x7A, 0x55), QColor(0xF5, 0x7C, 0x00), QColor(0xE5, 0x39, 0x8F),
+                           QColor(0x2F, 0x6B, 0xFF)};
+    body.setPixelSize(qRound(3.9 * s));
+    body.setBold(true);
+    p.setFont(body);
+    for (int i = 0; i < text.features.size(); ++i) {
+        const QRectF row(10 * s, y, 80 * s, 9 * s);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 22));
+        p.drawRoundedRect(row, 3 * s, 3 * s);
+        p.setBrush(dots[i % 4]);
+        p.drawEllipse(QPointF(row.left() + 5 * s, row.center().y()), 1.8 * s, 1.8 * s);
+        p.setPen(QColor(0xFF, 0xFF, 0xFF));
+        p.drawText(row.adjusted(10 * s, 0, -2 * s, 0), Qt::AlignVCenter | Qt::AlignLeft, text.features[i]);
+        y += 10.5 * s;
+    }
+    return img;
+}
+
+bool save(const QImage &img, const QString &path, const char *format, int quality)
+{
+    if (!img.save(path, format, quality)) {
+        std::fprintf(stderr, "make_assets: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("assets");
+    QDir().mkpath(out);
+
+    const Poster fr{QStringLiteral("KAVRO PLAYER"),
+                    QStringLiteral("Vos vidéos et votre musique, dans un seul lecteur."),
+                    {QStringLiteral("Reprise là où vous étiez"), QStringLiteral("Listes de lecture"),
+                     QStringLiteral("Sous-titres, pistes audio"), QStringLiteral("Clair ou sombre, 8 couleurs")}};
+    const Poster en{QStringLiteral("KAVRO PLAYER"),
+                    QStringLiteral("Your videos and your music, in one player."),
+                    {QStringLiteral("Resume where you left off"), QStringLiteral("Playlists"),
+                     QStringLiteral("Subtitles, audio tracks"), QStringLiteral("Light or dark, 8 colours")}};
+
+    bool ok = save(logo(256), out + "/logo.png", "PNG", -1);
+    ok = save(homeBackground(1600, 900), out + "/home_bg.jpg", "JPG", 82) && ok;
+    ok = save(sidePoster(432, 664, fr), out + "/side.jpg", "JPG", 85) && ok;
+    ok = save(sidePoster(432, 664, en), out + "/side_en.jpg", "JPG", 85) && ok;
+    return ok ? 0 : 1;
+}
