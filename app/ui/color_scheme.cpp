@@ -4,24 +4,6 @@
 #include <cmath>
 #include <numbers>
 
-QColor lerpColor(const QColor &a, const QColor &b, double t)
-{
-    const QRgb x = a.rgba();
-    const QRgb y = b.rgba();
-    const auto ch = [t](int from, int to) {
-        return std::clamp(static_cast<int>(std::lround(from + (to - from) * t)), 0, 255);
-    };
-    return QColor(ch(qRed(x), qRed(y)), ch(qGreen(x), qGreen(y)), ch(qBlue(x), qBlue(y)),
-                  ch(qAlpha(x), qAlpha(y)));
-}
-
-QColor withOpacity(const QColor &c, double opacity)
-{
-    QColor out = c;
-    out.setAlpha(std::clamp(static_cast<int>(std::lround(opacity * 255.0)), 0, 255));
-    return out;
-}
-
 namespace {
 
 // sRGB (D65) <-> CIE XYZ <-> CIE L*a*b*.

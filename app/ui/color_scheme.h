@@ -4,13 +4,6 @@
 
 #include <QColor>
 
-// Per-channel (alpha, red, green, blue) linear interpolation from a towards b by the fraction t,
-// each channel rounded to the nearest integer.
-KAVRO_APP_EXPORT QColor lerpColor(const QColor &a, const QColor &b, double t);
-
-// The same colour with its alpha channel replaced by the given opacity (0..1).
-KAVRO_APP_EXPORT QColor withOpacity(const QColor &c, double opacity);
-
 // A full set of colour roles generated from one seed colour through tonal palettes: each palette
 // keeps the seed's hue (CIE LCh) at a fixed chroma, and a role is one tone (CIE L*) of a palette,
 // reduced in chroma only as far as needed to stay inside sRGB.

@@ -1,5 +1,7 @@
 #include "theme.h"
 
+#include "settings.h"
+
 #include <QFontDatabase>
 #include <QStringList>
 #include <QVariantAnimation>
@@ -10,17 +12,22 @@ const QColor kDefaultAccent(0x08, 0x7A, 0x55); // emerald
 
 } // namespace
 
-Theme::Theme(QObject *parent) : QObject(parent)
+Theme::Theme(Settings *settings, QObject *parent) : QObject(parent)
 {
     m_to = ThemeColors::derive(kDefaultAccent, m_dark);
     m_from = m_now = m_to;
+    if (settings) {
+        setSource(settings->color(), settings->dark(), false);
+        connect(settings, &Settings::changed, this,
+                [this, settings] { setSource(settings->color(), settings->dark()); });
+    }
 }
 
 Theme::~Theme() = default;
 
 Theme *Theme::create(QQmlEngine *, QJSEngine *)
 {
-    return new Theme;
+    return new Theme(Settings::instance());
 }
 
 void Theme::setSource(const QColor &accentColor, bool dark, bool animate)

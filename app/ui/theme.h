@@ -1,5 +1,6 @@
 #pragma once
 
+#include "accent.h"
 #include "main.h"
 #include "theme_colors.h"
 
@@ -11,6 +12,7 @@
 class QJSEngine;
 class QQmlEngine;
 class QVariantAnimation;
+class Settings;
 
 // The visual theme of every screen: colours derived from the accent colour and the dark/light
 // choice (they follow the settings and glide to a new theme over 200 ms), the sizes and timings
@@ -102,9 +104,13 @@ class KAVRO_APP_EXPORT Theme : public QObject
     Q_PROPERTY(QString captionFont READ captionFont CONSTANT)
 
 public:
-    explicit Theme(QObject *parent = nullptr);
+    // Follows the accent colour and dark setting of settings when given (at once the first time,
+    // animated afterwards); emerald and dark otherwise, until setSource. Not default-constructible on
+    // purpose: QML would then build the singleton with the default constructor instead of create().
+    explicit Theme(Settings *settings, QObject *parent = nullptr);
     ~Theme() override;
 
+    // The QML singleton follows Settings::instance().
     static Theme *create(QQmlEngine *, QJSEngine *);
 
     // Follows a new accent colour and mode; animated unless the theme has never been shown.
@@ -186,8 +192,11 @@ public:
     static QString captionFont();
 
     // Colour helpers for the few per-item colours (swatches, overlays).
-    Q_INVOKABLE QColor mix(const QColor &a, const QColor &b, double t) const { return lerpColor(a, b, t); }
-    Q_INVOKABLE QColor alpha(const QColor &c, double opacity) const { return withOpacity(c, opacity); }
+    Q_INVOKABLE QColor mix(const QColor &a, const QColor &b, double t) const { return Accent::lerp(a, b, t); }
+    Q_INVOKABLE QColor alpha(const QColor &c, double opacity) const
+    {
+        return Accent::withOpacity(c, opacity);
+    }
 
 signals:
     void colorsChanged();

@@ -1,11 +1,18 @@
 #include "theme_colors.h"
 
+#include "accent.h"
+
 #include <iterator>
 
 namespace {
 
 const QColor kWhite(0xFF, 0xFF, 0xFF);
 const QColor kBlack(0, 0, 0);
+
+QColor lerpColor(const QColor &a, const QColor &b, double t)
+{
+    return Accent::lerp(a, b, t);
+}
 
 using SchemeField = QColor ColorScheme::*;
 constexpr SchemeField kSchemeFields[] = {
@@ -80,16 +87,15 @@ ThemeColors ThemeColors::derive(const QColor &accentColor, bool dark)
     c.accent = c.scheme.primary;
     c.panel = c.scheme.surface;
     c.text = c.scheme.onSurface;
-    c.muted = withOpacity(c.text, 0.62);
-    c.faint = withOpacity(c.text, 0.38);
-    c.line = withOpacity(c.text, 0.12);
-    c.tile =
-        dark ? lerpColor(QColor(0x26, 0x23, 0x2D), a, 0.08) : lerpColor(QColor(0xF1, 0xEF, 0xF5), a, 0.06);
-    c.workspace =
-        dark ? lerpColor(QColor(0x0F, 0x0E, 0x12), a, 0.05) : lerpColor(QColor(0xD9, 0xD6, 0xDF), a, 0.05);
-    c.titleGradientStart = lerpColor(a, kBlack, 0.25);
-    c.titleGradientMiddle = a;
-    c.titleGradientEnd = lerpColor(a, kWhite, 0.12);
+    c.muted = Accent::withOpacity(c.text, 0.62);
+    c.faint = Accent::withOpacity(c.text, 0.38);
+    c.line = Accent::withOpacity(c.text, 0.12);
+    c.tile = Accent::tile(a, dark);
+    c.workspace = Accent::workspace(a, dark);
+    const QList<QColor> title = Accent::titleGradient(a);
+    c.titleGradientStart = title.value(0);
+    c.titleGradientMiddle = title.value(1);
+    c.titleGradientEnd = title.value(2);
     c.sideTop = a;
     c.sideBottom = lerpColor(a, kBlack, 0.35);
     c.sideStrip = lerpColor(a, kBlack, 0.2);
