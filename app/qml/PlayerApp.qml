@@ -1,12 +1,27 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
+import Kavro
 
 // The root screen. Start-up builds it inside the main window with the media named on the command
-// line (links and existing paths, in command-line order).
+// line (links and existing paths, in command-line order). It carries the theme: every colour below
+// follows the settings at once (the Theme glides between two themes over 200 ms), and every text
+// bound to AppSettings.tr follows the language.
 Item {
     id: app
 
     required property var initialPaths
 
     objectName: "playerApp"
+
+    Material.theme: Theme.dark ? Material.Dark : Material.Light
+    Material.primary: Theme.primary
+    Material.accent: Theme.primary
+    Material.background: Theme.surface
+    Material.foreground: Theme.text
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.pageBackground
+    }
 }

@@ -61,14 +61,11 @@ QColor AppSettings::color() const
     return m_settings ? m_settings->color() : Settings::palette().front().color;
 }
 
-QVariantList AppSettings::accents() const
+QVariantList AppSettings::palette() const
 {
     QVariantList out;
-    const bool fr = isFr();
     for (const AccentColor &a : Settings::palette())
-        out.append(QVariantMap{{QStringLiteral("key"), a.key},
-                               {QStringLiteral("color"), a.color},
-                               {QStringLiteral("name"), fr ? a.fr : a.en}});
+        out.append(QVariantMap{{QStringLiteral("key"), a.key}, {QStringLiteral("color"), a.color}});
     return out;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main.h"
+#include "kavro_export.h"
 
 #include <QColor>
 #include <QJSValue>
@@ -35,8 +35,9 @@ class KAVRO_APP_EXPORT AppSettings : public QObject
     Q_PROPERTY(double volume READ volume NOTIFY changed)
     Q_PROPERTY(bool isFr READ isFr NOTIFY changed)
     Q_PROPERTY(QColor color READ color NOTIFY changed)
-    // [{key, color, name}] in palette order, names in the current language.
-    Q_PROPERTY(QVariantList accents READ accents NOTIFY changed)
+    // [{key, color}] in palette order. Constant, so that a list of swatches built from it is never
+    // rebuilt (a rebuild would drop hover and tooltips under the pointer).
+    Q_PROPERTY(QVariantList palette READ palette CONSTANT)
     // key -> name in the current language.
     Q_PROPERTY(QVariantMap accentNames READ accentNames NOTIFY changed)
     Q_PROPERTY(QJSValue tr READ tr NOTIFY changed)
@@ -55,7 +56,7 @@ public:
     double volume() const;
     bool isFr() const;
     QColor color() const;
-    QVariantList accents() const;
+    QVariantList palette() const;
     QVariantMap accentNames() const;
     QJSValue tr() const;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main.h"
+#include "kavro_export.h"
 
 #include <QQuickPaintedItem>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "accent.h"
-#include "main.h"
+#include "kavro_export.h"
 #include "theme_colors.h"
 
 #include <QColor>

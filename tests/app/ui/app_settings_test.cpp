@@ -61,7 +61,7 @@ TEST(AppSettings, BindingsFollowLanguageAccentAndMode)
         QtObject {
             property string title: AppSettings.tr("Réglages", "Settings")
             property string violet: AppSettings.accentNames["violet"]
-            property string firstAccent: AppSettings.accents[0].name
+            property string firstAccent: AppSettings.accentNames[AppSettings.palette[0].key]
             property bool dark: AppSettings.dark
             property color primary: Theme.primary
         }

@@ -1,0 +1,206 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Controls.Material.impl
+import QtQuick.Layouts
+import Kavro
+
+// Language, app colour and resume. Every change applies at once through the settings; "OK" only
+// closes. Escape and a click outside close it too.
+Dialog {
+    id: dialog
+
+    objectName: "settingsDialog"
+    modal: true
+    width: Theme.settingsDialogWidth
+    anchors.centerIn: Overlay.overlay
+    padding: 24
+    topPadding: 8
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    title: AppSettings.tr("Réglages", "Settings")
+
+    Material.background: Theme.panel
+    Material.foreground: Theme.text
+    Material.accent: Theme.accent
+
+    contentItem: ColumnLayout {
+        spacing: 10
+
+        SectionLabel { text: AppSettings.tr("Langue", "Language") }
+
+        // Two segments; the names are the same in both languages.
+        Row {
+            objectName: "languageSelector"
+            Layout.fillWidth: true
+
+            Repeater {
+                model: [
+                    { code: "fr", label: "Français" },
+                    { code: "en", label: "English" }
+                ]
+                delegate: Segment {
+                    required property var modelData
+                    required property int index
+                    objectName: "langSegment_" + modelData.code
+                    width: (dialog.availableWidth) / 2
+                    first: index === 0
+                    label: modelData.label
+                    selected: AppSettings.lang === modelData.code
+                    onTapped: if (!selected) AppSettings.lang = modelData.code
+                }
+            }
+        }
+
+        SectionLabel {
+            Layout.topMargin: 8
+            text: AppSettings.tr("Couleur du logiciel", "App color")
+        }
+
+        Flow {
+            objectName: "settingsSwatches"
+            Layout.fillWidth: true
+            spacing: 10
+
+            Repeater {
+                model: AppSettings.palette
+                delegate: Swatch {}
+            }
+        }
+
+        RowLayout {
+            Layout.topMargin: 8
+            Layout.fillWidth: true
+
+            Label {
+                Layout.fillWidth: true
+                text: AppSettings.tr("Reprendre là où je me suis arrêté", "Resume where I left off")
+                wrapMode: Text.WordWrap
+                color: Theme.text
+            }
+
+            Switch {
+                id: resumeSwitch
+                objectName: "resumeSwitch"
+                onToggled: AppSettings.resume = checked
+                Binding on checked { value: AppSettings.resume }
+            }
+        }
+    }
+
+    footer: DialogButtonBox {
+        padding: 16
+        Button {
+            objectName: "settingsOk"
+            text: "OK"
+            highlighted: true
+            Material.accent: Theme.accent
+            onClicked: dialog.close()
+        }
+    }
+
+    component SectionLabel: Label {
+        color: Theme.accent
+        font.bold: true
+    }
+
+    component Segment: AbstractButton {
+        id: segment
+
+        property string label
+        property bool selected
+        property bool first
+
+        signal tapped()
+
+        height: 40
+        hoverEnabled: true
+        onClicked: tapped()
+
+        background: Item {
+            // The outer corners are round, the shared edge straight.
+            Rectangle {
+                anchors.fill: parent
+                anchors.leftMargin: segment.first ? 0 : -parent.height / 2
+                anchors.rightMargin: segment.first ? -parent.height / 2 : 0
+                radius: height / 2
+                color: segment.selected ? Theme.secondaryContainer
+                     : segment.hovered ? Theme.alpha(Theme.text, 0.06) : "transparent"
+                border.color: Theme.outline
+            }
+            clip: true
+        }
+
+        contentItem: Item {
+            Row {
+                anchors.centerIn: parent
+                spacing: 6
+                Text {
+                    visible: segment.selected
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "\ue5ca" // check
+                    font.family: Theme.iconFont
+                    font.pixelSize: 18
+                    color: Theme.onSecondaryContainer
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: segment.label
+                    font.pixelSize: 14
+                    font.weight: Font.Medium
+                    color: segment.selected ? Theme.onSecondaryContainer : Theme.text
+                }
+            }
+        }
+    }
+
+    component Swatch: AbstractButton {
+        id: swatch
+
+        required property var modelData
+        readonly property bool current: AppSettings.accent === modelData.key
+        readonly property string tip: AppSettings.accentNames[modelData.key]
+
+        objectName: "settingsSwatch_" + modelData.key
+        width: 38
+        height: 38
+        hoverEnabled: true
+        onClicked: AppSettings.accent = modelData.key
+
+        background: Rectangle {
+            radius: width / 2
+            color: swatch.modelData.color
+            border.width: 3
+            border.color: swatch.current ? "white" : "transparent"
+
+            Ripple {
+                anchors.fill: parent
+                clipRadius: width / 2
+                pressed: swatch.pressed
+                anchor: swatch
+                active: swatch.down || swatch.visualFocus || swatch.hovered
+                color: Qt.rgba(1, 1, 1, 0.3)
+            }
+        }
+
+        contentItem: Item {
+            Text {
+                anchors.centerIn: parent
+                visible: swatch.current
+                text: "\ue5ca" // check
+                font.family: Theme.iconFont
+                font.pixelSize: 20
+                color: "white"
+            }
+        }
+
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.NoButton
+            cursorShape: Qt.PointingHandCursor
+        }
+
+        ToolTip.visible: hovered
+        ToolTip.text: tip
+        ToolTip.delay: Theme.tooltipDelay
+    }
+}

@@ -1,0 +1,77 @@
+import QtQuick
+import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
+import Kavro
+
+// The decorative column of the home screen: the accent running dark towards the bottom, with the
+// poster of the current language on it.
+Rectangle {
+    id: side
+
+    objectName: "sideBar"
+    width: Theme.sideBarWidth
+    gradient: Gradient {
+        GradientStop { position: 0; color: Theme.sideTop }
+        GradientStop { position: 1; color: Theme.sideBottom }
+    }
+
+    Flickable {
+        anchors.fill: parent
+        anchors.margins: 12
+        contentWidth: width
+        contentHeight: column.height
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+        Column {
+            id: column
+            width: parent.width
+            spacing: 10
+
+            Item {
+                width: column.width
+                height: poster.implicitWidth > 0 ? width * poster.implicitHeight / poster.implicitWidth : 0
+
+                // Shadow: black at 33 %, 4 down, blur 14.
+                Rectangle {
+                    id: shadowShape
+                    anchors.fill: parent
+                    radius: 12
+                    color: "black"
+                    visible: false
+                }
+                DropShadow {
+                    anchors.fill: parent
+                    source: shadowShape
+                    verticalOffset: 4
+                    radius: 14
+                    samples: 29
+                    color: "#54000000"
+                }
+
+                Image {
+                    id: poster
+                    objectName: "sideImage"
+                    anchors.fill: parent
+                    source: AppSettings.isFr ? "qrc:/assets/side.jpg" : "qrc:/assets/side_en.jpg"
+                    fillMode: Image.PreserveAspectFit
+                    smooth: true
+                    mipmap: true
+                    visible: false
+                }
+                Rectangle {
+                    id: posterMask
+                    anchors.fill: parent
+                    radius: 12
+                    visible: false
+                }
+                OpacityMask {
+                    anchors.fill: parent
+                    source: poster
+                    maskSource: posterMask
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,55 @@
+import QtQuick
+import QtQuick.Controls
+import Kavro
+
+// The side column and the strip that folds it away or brings it back; the state is the sidebar
+// setting, so it survives restarts.
+Row {
+    id: frame
+
+    objectName: "sideBarFrame"
+
+    Item {
+        objectName: "sideBarHolder"
+        height: frame.height
+        width: AppSettings.sidebar ? Theme.sideBarWidth : 0
+        clip: true
+        Behavior on width { NumberAnimation { duration: Theme.sideAnimation; easing.type: Easing.OutCubic } }
+
+        SideBar {
+            anchors.right: parent.right
+            height: parent.height
+            visible: parent.width > 0
+        }
+    }
+
+    Rectangle {
+        id: strip
+
+        objectName: "sideStrip"
+        width: Theme.sideStripWidth
+        height: frame.height
+        color: Theme.sideStrip
+
+        Text {
+            anchors.centerIn: parent
+            text: AppSettings.sidebar ? "\ue5cb" : "\ue5cc" // chevron_left / chevron_right
+            font.family: Theme.iconFont
+            font.pixelSize: 16
+            color: "white"
+        }
+
+        MouseArea {
+            id: mouse
+            anchors.fill: parent
+            hoverEnabled: true
+            cursorShape: Qt.PointingHandCursor
+            onClicked: AppSettings.sidebar = !AppSettings.sidebar
+        }
+
+        ToolTip.visible: mouse.containsMouse
+        ToolTip.text: AppSettings.sidebar ? AppSettings.tr("Replier la colonne", "Collapse the column")
+                                          : AppSettings.tr("Déplier la colonne", "Expand the column")
+        ToolTip.delay: Theme.tooltipDelay
+    }
+}

@@ -1,0 +1,326 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Kavro
+
+// The application's own title bar: logo and name, a drag area with the current title, the
+// language, colour, mode and settings chips, an optional home chip, the open button and the
+// caption buttons. On the home screen it sits on the accent gradient; over the video (overlay) it
+// fades from black to transparent, its controls kept in the upper 42 pixels.
+Item {
+    id: bar
+
+    property string title: ""
+    property bool overlay: false
+    // Shows the home chip (the player view: it stops playback and returns home).
+    property bool showHome: false
+
+    signal openClicked()
+    signal settingsClicked()
+    signal homeClicked()
+
+    objectName: "titleBar"
+    implicitHeight: overlay ? Theme.titleBarOverlayHeight : Theme.titleBarHeight
+
+    Rectangle {
+        anchors.fill: parent
+        visible: !bar.overlay
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0; color: Theme.titleGradientStart }
+            GradientStop { position: 0.5; color: Theme.titleGradientMiddle }
+            GradientStop { position: 1; color: Theme.titleGradientEnd }
+        }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        visible: bar.overlay
+        gradient: Gradient {
+            GradientStop { position: 0; color: "#D9000000" }
+            GradientStop { position: 0.5; color: "#80000000" }
+            GradientStop { position: 1; color: "#00000000" }
+        }
+    }
+
+    WindowChrome {
+        id: chrome
+    }
+
+    RowLayout {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: Theme.titleBarHeight
+        spacing: 0
+
+        Image {
+            objectName: "titleLogo"
+            Layout.leftMargin: 10
+            Layout.preferredWidth: Theme.logoSize
+            Layout.preferredHeight: Theme.logoSize
+            source: "qrc:/assets/logo.png"
+            sourceSize: Qt.size(Theme.logoSize * 2, Theme.logoSize * 2)
+            smooth: true
+            mipmap: true
+        }
+
+        Label {
+            Layout.leftMargin: 8
+            text: "KAVRO PLAYER"
+            color: "white"
+            font.pixelSize: 13
+            font.weight: 800
+            font.letterSpacing: 1
+        }
+
+        // Drag moves the window; a double click maximises or restores it.
+        Item {
+            id: dragArea
+            objectName: "titleDragArea"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+
+            Label {
+                objectName: "titleText"
+                anchors.fill: parent
+                text: bar.title
+                color: "white"
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                font.pixelSize: bar.overlay ? 14 : 12.5
+                font.weight: bar.overlay ? Font.DemiBold : Font.Normal
+            }
+
+            MouseArea {
+                property point pressedAt
+                property bool moving: false
+
+                anchors.fill: parent
+                acceptedButtons: Qt.LeftButton
+                onPressed: mouse => { pressedAt = Qt.point(mouse.x, mouse.y); moving = false }
+                onPositionChanged: mouse => {
+                    if (!moving && pressed
+                            && Math.hypot(mouse.x - pressedAt.x, mouse.y - pressedAt.y) >= Qt.styleHints.startDragDistance) {
+                        moving = true
+                        chrome.startMove()
+                    }
+                }
+                onDoubleClicked: chrome.toggleMaximizedByQuery()
+            }
+        }
+
+        Rectangle {
+            objectName: "chipGroup"
+            Layout.preferredHeight: Theme.chipGroupHeight
+            Layout.preferredWidth: chips.implicitWidth + 8
+            radius: 8
+            color: Qt.rgba(1, 1, 1, 0.14)
+
+            Row {
+                id: chips
+                anchors.centerIn: parent
+                spacing: 2
+
+                Repeater {
+                    model: [
+                        { code: "fr", tip: "Français" },
+                        { code: "en", tip: "English" }
+                    ]
+                    delegate: Chip {
+                        id: langChip
+                        required property var modelData
+                        objectName: "langChip_" + modelData.code
+                        tip: modelData.tip
+                        selected: AppSettings.lang === modelData.code
+                        onTapped: AppSettings.lang = modelData.code
+
+                        Flag {
+                            width: Theme.flagWidth
+                            height: Theme.flagHeight
+                            code: langChip.modelData.code
+                            opacity: AppSettings.lang === code ? 1 : 0.55
+                        }
+                    }
+                }
+
+                Rectangle {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 1
+                    height: 18
+                    color: Qt.rgba(1, 1, 1, 0.3)
+                }
+
+                Chip {
+                    id: accentChip
+                    objectName: "accentChip"
+                    tip: AppSettings.tr("Couleur du logiciel", "App color")
+                    onTapped: accentMenu.visible ? accentMenu.close() : accentMenu.open()
+
+                    Icon { glyph: "\ue40a" } // palette
+
+                    Popup {
+                        id: accentMenu
+                        objectName: "accentMenu"
+                        y: accentChip.height + 6
+                        x: (accentChip.width - width) / 2
+                        padding: 12
+                        // The chip itself toggles the menu, so a press on it must not close it first.
+                        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+                        Material.elevation: 8
+                        background: Rectangle {
+                            color: Theme.panel
+                            radius: 8
+                            border.color: Theme.line
+                        }
+                        contentItem: AccentSwatches {}
+                    }
+                }
+
+                Chip {
+                    objectName: "modeChip"
+                    tip: AppSettings.dark ? AppSettings.tr("Mode clair", "Light mode")
+                                          : AppSettings.tr("Mode sombre", "Dark mode")
+                    onTapped: AppSettings.dark = !AppSettings.dark
+
+                    Icon {
+                        glyph: AppSettings.dark ? "\ue518" : "\ue51c" // light_mode / dark_mode
+                        color: AppSettings.dark ? Theme.sun : "white"
+                    }
+                }
+
+                Chip {
+                    objectName: "settingsChip"
+                    tip: AppSettings.tr("Réglages", "Settings")
+                    onTapped: bar.settingsClicked()
+
+                    Icon { glyph: "\ue8b8" } // settings
+                }
+            }
+        }
+
+        Chip {
+            objectName: "homeChip"
+            visible: bar.showHome
+            Layout.leftMargin: 8
+            tip: AppSettings.tr("Accueil", "Home")
+            onTapped: bar.homeClicked()
+
+            Icon { glyph: "\ue88a" } // home
+        }
+
+        OpenButton {
+            Layout.leftMargin: 8
+            Layout.rightMargin: 8
+        }
+
+        WindowButtons {
+            Layout.alignment: Qt.AlignTop
+        }
+    }
+
+    // A small icon button of the bar: tooltip, hover highlight when it has an action, ring when
+    // selected.
+    component Chip: Rectangle {
+        id: chip
+
+        property string tip: ""
+        property bool selected: false
+        property bool actionable: true
+        default property alias content: holder.data
+
+        signal tapped()
+
+        implicitHeight: Theme.chipHeight
+        implicitWidth: Math.max(Theme.chipHeight, holder.childrenRect.width + 12)
+        radius: Theme.chipRadius
+        color: mouse.containsMouse && actionable ? Qt.rgba(1, 1, 1, 0.18)
+             : selected ? Qt.rgba(1, 1, 1, 0.22) : "transparent"
+        border.width: 1
+        border.color: selected ? Qt.rgba(1, 1, 1, 0.54) : "transparent"
+        Behavior on color { ColorAnimation { duration: Theme.chipAnimation } }
+        Behavior on border.color { ColorAnimation { duration: Theme.chipAnimation } }
+
+        Item {
+            id: holder
+            anchors.centerIn: parent
+            width: childrenRect.width
+            height: childrenRect.height
+        }
+
+        MouseArea {
+            id: mouse
+            anchors.fill: parent
+            hoverEnabled: true
+            cursorShape: chip.actionable ? Qt.PointingHandCursor : Qt.ArrowCursor
+            onClicked: if (chip.actionable) chip.tapped()
+        }
+
+        ToolTip.visible: mouse.containsMouse && tip !== ""
+        ToolTip.text: tip
+        ToolTip.delay: Theme.tooltipDelay
+    }
+
+    component Icon: Text {
+        property string glyph
+        text: glyph
+        color: "white"
+        font.family: Theme.iconFont
+        font.pixelSize: 18
+    }
+
+    // "Open": white with accent text on the gradient, accent with white text over the video.
+    component OpenButton: AbstractButton {
+        id: open
+        objectName: "openButton"
+        implicitHeight: 30
+        implicitWidth: openRow.implicitWidth + 28
+        hoverEnabled: true
+        onClicked: bar.openClicked()
+
+        readonly property color fill: bar.overlay ? Theme.accent : "white"
+        readonly property color ink: bar.overlay ? Theme.onAccent : Theme.accent
+
+        background: Rectangle {
+            radius: height / 2
+            color: open.down ? Qt.darker(open.fill, 1.12) : open.hovered ? Qt.darker(open.fill, 1.05) : open.fill
+        }
+        contentItem: Item {
+            Row {
+                id: openRow
+                anchors.centerIn: parent
+                spacing: 6
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "\ue2c8" // folder_open
+                    font.family: Theme.iconFont
+                    font.pixelSize: 18
+                    color: open.ink
+                }
+                Text {
+                    objectName: "openButtonLabel"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: AppSettings.tr("Ouvrir", "Open")
+                    font.pixelSize: 13
+                    font.bold: true
+                    color: open.ink
+                }
+            }
+        }
+
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.NoButton
+            cursorShape: Qt.PointingHandCursor
+        }
+
+        ToolTip.visible: hovered
+        ToolTip.text: AppSettings.tr("Ouvrir (Ctrl+O)", "Open (Ctrl+O)")
+        ToolTip.delay: Theme.tooltipDelay
+    }
+}
