@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "wait_for.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -156,7 +158,7 @@ TEST_F(HandOffTest, ReceiverChecksTheRecord)
         // The send blocks this thread, so it runs on another while the event loop serves.
         int reply = -2;
         std::thread sender([&] { reply = instance::SendRecord(path, c.tag, c.payload, 10000); });
-        QTRY_VERIFY_WITH_TIMEOUT(reply != -2, 15000);
+        ASSERT_TRUE(waitFor([&] { return reply != -2; }, 15000));
         sender.join();
         EXPECT_EQ(reply, c.reply) << c.name;
     }
@@ -184,7 +186,7 @@ TEST_F(HandOffTest, AnnouncedSizeBeyondTheLimitIsRefused)
         }
         ::close(fd);
     });
-    QTRY_VERIFY_WITH_TIMEOUT(reply != -2, 15000);
+    ASSERT_TRUE(waitFor([&] { return reply != -2; }, 15000));
     raw.join();
     EXPECT_EQ(reply, 0);
 }

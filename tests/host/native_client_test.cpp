@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "wait_for.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -88,7 +90,7 @@ TEST(ChannelClient, ServedSocketDeliversToTheHandlerOnTheEventLoop)
             reply = instance::SendRecord(instance::SocketPath(folder), instance::kRecordTag,
                                          instance::payloadBytes(u"/m/x.mkv\n--add\n"), 10000);
         });
-        QTRY_VERIFY_WITH_TIMEOUT(reply != -2, 15000);
+        ASSERT_TRUE(waitFor([&] { return reply != -2; }, 15000));
         sender.join();
         EXPECT_EQ(reply, 1);
         EXPECT_EQ(calls, (QList<QStringList>{{"/m/x.mkv", "--add"}}));
@@ -154,7 +156,7 @@ protected:
         daemon.setArguments({"--session", "--nofork", "--nopidfile", "--print-address=1"});
         daemon.start();
         ASSERT_TRUE(daemon.waitForStarted(10000)) << "dbus-daemon is missing";
-        QTRY_VERIFY_WITH_TIMEOUT(daemon.canReadLine(), 10000);
+        ASSERT_TRUE(waitFor([&] { return daemon.canReadLine(); }, 10000));
         address = QString::fromUtf8(daemon.readLine()).trimmed();
         qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
         qputenv("DBUS_SYSTEM_BUS_ADDRESS", address.toUtf8());
@@ -192,19 +194,20 @@ TEST_F(KeepAwakeBus, LevelsHoldAndReleaseTheInhibitions)
 {
     NativeKeepAwake keepAwake;
     keepAwake.setLevel(2);
-    QTRY_VERIFY_WITH_TIMEOUT(keepAwake.holdsScreenSaverInhibit() && keepAwake.holdsSleepInhibitor(), 10000);
+    ASSERT_TRUE(waitFor(
+        [&] { return keepAwake.holdsScreenSaverInhibit() && keepAwake.holdsSleepInhibitor(); }, 10000));
     EXPECT_EQ(screenSaver.active.size(), 1);
     EXPECT_EQ(login.requests, QStringList{"sleep/block"});
 
     // Audio only: the screen may blank again, the computer still may not sleep.
     keepAwake.setLevel(1);
-    QTRY_VERIFY_WITH_TIMEOUT(screenSaver.active.isEmpty(), 10000);
+    ASSERT_TRUE(waitFor([&] { return screenSaver.active.isEmpty(); }, 10000));
     EXPECT_TRUE(keepAwake.holdsSleepInhibitor());
     EXPECT_FALSE(released(login.readEnds.value(0)));
 
     keepAwake.setLevel(0);
     EXPECT_FALSE(keepAwake.holdsSleepInhibitor());
-    QTRY_VERIFY_WITH_TIMEOUT(released(login.readEnds.value(0)), 10000);
+    ASSERT_TRUE(waitFor([&] { return released(login.readEnds.value(0)); }, 10000));
     EXPECT_EQ(login.requests.size(), 1);
 }
 
@@ -214,18 +217,20 @@ TEST_F(KeepAwakeBus, RequestWithdrawnBeforeItsAnswerIsReleasedAndEndingReleasesA
         NativeKeepAwake keepAwake;
         keepAwake.setLevel(2);
         keepAwake.setLevel(0);
-        QTRY_VERIFY_WITH_TIMEOUT(screenSaver.inhibits == 1 && screenSaver.active.isEmpty(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(login.readEnds.size() == 1 && released(login.readEnds[0]), 10000);
+        ASSERT_TRUE(
+            waitFor([&] { return screenSaver.inhibits == 1 && screenSaver.active.isEmpty(); }, 10000));
+        ASSERT_TRUE(
+            waitFor([&] { return login.readEnds.size() == 1 && released(login.readEnds[0]); }, 10000));
         EXPECT_FALSE(keepAwake.holdsScreenSaverInhibit());
         EXPECT_FALSE(keepAwake.holdsSleepInhibitor());
 
         keepAwake.setLevel(2);
-        QTRY_VERIFY_WITH_TIMEOUT(keepAwake.holdsScreenSaverInhibit() && keepAwake.holdsSleepInhibitor(),
-                                 10000);
+        ASSERT_TRUE(waitFor(
+            [&] { return keepAwake.holdsScreenSaverInhibit() && keepAwake.holdsSleepInhibitor(); }, 10000));
     }
     // The player ends while a video plays.
-    QTRY_VERIFY_WITH_TIMEOUT(screenSaver.active.isEmpty(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(released(login.readEnds.value(1)), 10000);
+    ASSERT_TRUE(waitFor([&] { return screenSaver.active.isEmpty(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return released(login.readEnds.value(1)); }, 10000));
 }
 
 TEST(KeepAwake, WithoutABusNothingHappens)
