@@ -1,0 +1,298 @@
+// PlayerController driving the real libmpv (null audio and video outputs) on generated clips.
+#include "player_controller.h"
+
+#include "history.h"
+#include "media_fixtures.h"
+#include "media_player.h"
+#include "settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kDeadline = 20000; // ms
+
+QString q(const std::filesystem::path &p)
+{
+    return QString::fromStdString(p.string());
+}
+
+bool waitFor(const std::function<bool()> &condition, int ms = kDeadline)
+{
+    return QTest::qWaitFor(condition, ms);
+}
+
+class PlayerControllerEngineTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        media = new MediaFixtures;
+        clipA = q(media->video("a.mkv", 1.0));
+        clipB = q(media->video("b.mkv", 1.0));
+        clip3 = q(media->video("three.mkv", 3.0));
+        song = q(media->audio("song.mp3", 2.0));
+        corrupt = q(media->corrupt("broken.mp4"));
+        missing = q(media->missing("gone.mkv"));
+        withSidecar = q(media->video("subbed/movie.mkv", 3.0));
+        media->subtitle("subbed/movie.srt", 3.0);
+        MediaFixtures::Video longer;
+        longer.name = "long.mkv";
+        longer.seconds = 40;
+        longer.width = 64;
+        longer.height = 48;
+        longer.fps = 5;
+        longer.audioTracks = 0;
+        longClip = q(media->video(longer));
+    }
+    static void TearDownTestSuite()
+    {
+        delete media;
+        media = nullptr;
+    }
+
+    void SetUp() override
+    {
+        History::instance()->clear();
+        Settings::instance()->update(Settings::Changes{.lang = QStringLiteral("en"), .resume = true});
+        auto engine = std::make_unique<MediaPlayer>(MediaPlayer::Options{"null"});
+        ASSERT_TRUE(engine->isValid());
+        engine->attachNullVideoOutput();
+        player = engine.get();
+        controller = std::make_unique<PlayerController>(std::move(engine));
+        controller->setKeepAwakeSink([this](int level) { awake.push_back(level); });
+    }
+
+    static inline MediaFixtures *media = nullptr;
+    static inline QString clipA, clipB, clip3, song, corrupt, missing, withSidecar, longClip;
+    MediaPlayer *player = nullptr;
+    std::unique_ptr<PlayerController> controller;
+    std::vector<int> awake;
+};
+
+TEST_F(PlayerControllerEngineTest, EndOfItemAdvancesAndTheLastStaysLoadedAtItsEnd)
+{
+    controller->openAll({clipA, clipB});
+    ASSERT_TRUE(waitFor([&] { return controller->index() == 1 && player->position() > 0; }));
+    ASSERT_TRUE(waitFor([&] { return player->completed(); }));
+    EXPECT_EQ(controller->index(), 1);
+    EXPECT_TRUE(controller->hasMedia());
+    EXPECT_FALSE(player->playing());
+}
+
+TEST_F(PlayerControllerEngineTest, RepeatOneRestartsTheItem)
+{
+    controller->cycleRepeat();
+    controller->cycleRepeat();
+    ASSERT_EQ(controller->repeat(), PlayerController::Repeat::One);
+    controller->openAll({clipA});
+    QSignalSpy completed(player, &MediaPlayerBase::completedChanged);
+    ASSERT_TRUE(waitFor([&] { return completed.count() >= 1; }));
+    // It starts again from the top and plays on.
+    ASSERT_TRUE(
+        waitFor([&] { return player->playing() && player->position() > 0 && player->position() < 0.9; }));
+    EXPECT_EQ(controller->index(), 0);
+}
+
+TEST_F(PlayerControllerEngineTest, RepeatAllWithOneItemDoesNotRestart)
+{
+    controller->cycleRepeat();
+    ASSERT_EQ(controller->repeat(), PlayerController::Repeat::All);
+    controller->openAll({clipA});
+    ASSERT_TRUE(waitFor([&] { return player->completed(); }));
+    QTest::qWait(500); // a restart would have begun by now
+    EXPECT_TRUE(player->completed());
+    EXPECT_FALSE(player->playing());
+}
+
+TEST_F(PlayerControllerEngineTest, UnreadableItemShowsItsErrorAndIsSkippedAfterThreeSeconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    controller->openAll({missing, clipA});
+    ASSERT_TRUE(waitFor([&] { return !controller->error().isEmpty(); }));
+    EXPECT_TRUE(controller->error().contains("Cannot open file")) << controller->error().toStdString();
+    EXPECT_EQ(controller->index(), 0);
+    ASSERT_TRUE(waitFor([&] { return controller->index() == 1; }));
+    EXPECT_GE(clock.elapsed(), 2900);
+    EXPECT_TRUE(controller->error().isEmpty());
+    ASSERT_TRUE(waitFor([&] { return player->position() > 0; }));
+}
+
+TEST_F(PlayerControllerEngineTest, QueueOfUnreadableItemsIsWalkedOnceEvenUnderRepeatAll)
+{
+    controller->cycleRepeat(); // all
+    QSignalSpy changed(controller.get(), &PlayerController::changed);
+    controller->openAll({missing, corrupt, q(media->missing("other.mkv"))});
+    ASSERT_TRUE(waitFor([&] { return controller->index() == 2 && !controller->error().isEmpty(); }, 30000));
+    // It stays on the last item tried, its error shown: nothing moves after another skip delay.
+    QTest::qWait(4000);
+    EXPECT_EQ(controller->index(), 2);
+    EXPECT_FALSE(controller->error().isEmpty());
+    EXPECT_EQ(controller->queue().size(), 3);
+}
+
+TEST_F(PlayerControllerEngineTest, ResumesMidwayButStartsOverNearTheEnd)
+{
+    struct Case
+    {
+        qint64 savedMs;
+        double expectedStart;
+    };
+    const Case cases[] = {{12000, 12.0}, {27000, 0.0}, {5000, 0.0}};
+    for (const Case &c : cases) {
+        History::instance()->touch(longClip);
+        History::instance()->progress(longClip, c.savedMs, 40000);
+        QSignalSpy positions(player, &MediaPlayerBase::positionChanged);
+        controller->openAll({longClip});
+        ASSERT_TRUE(waitFor([&] {
+            for (const auto &args : positions) {
+                if (args.at(0).toDouble() > 0)
+                    return true;
+            }
+            return false;
+        }));
+        double first = 0;
+        for (const auto &args : positions) {
+            if (args.at(0).toDouble() > 0) {
+                first = args.at(0).toDouble();
+                break;
+            }
+        }
+        EXPECT_NEAR(first, c.expectedStart, 0.5) << "saved at " << c.savedMs;
+        controller->stop();
+        ASSERT_TRUE(waitFor([&] { return !controller->hasMedia() && player->position() == 0; }));
+    }
+}
+
+TEST_F(PlayerControllerEngineTest, ResumeSettingOffStartsAtZero)
+{
+    Settings::instance()->update(Settings::Changes{.resume = false});
+    History::instance()->touch(longClip);
+    History::instance()->progress(longClip, 12000, 40000);
+    QSignalSpy positions(player, &MediaPlayerBase::positionChanged);
+    controller->openAll({longClip});
+    ASSERT_TRUE(waitFor([&] { return player->position() > 0; }));
+    EXPECT_LT(player->position(), 5.0);
+}
+
+TEST_F(PlayerControllerEngineTest, SidecarSubtitleIsSelected)
+{
+    controller->openAll({withSidecar});
+    ASSERT_TRUE(waitFor([&] { return player->subtitleTrack().value("external").toBool(); }));
+    EXPECT_EQ(player->subtitleTrack().value("title").toString(), "movie.srt");
+    EXPECT_EQ(player->subtitleTrack().value("lang").toString(), "en");
+    ASSERT_TRUE(waitFor([&] { return player->subtitleText().startsWith("Line"); }));
+}
+
+TEST_F(PlayerControllerEngineTest, SecondPlayAtRacingTheFirstDoesNotGetTheFirstsSidecar)
+{
+    controller->openAll({withSidecar, clip3});
+    QFuture<void> second = controller->playAt(1);
+    ASSERT_TRUE(waitFor([&] { return second.isFinished() && player->position() > 0.3; }));
+    // The first start has finished waiting too (its item was replaced) and found itself not current.
+    EXPECT_EQ(controller->current(), clip3);
+    EXPECT_TRUE(player->subtitleTracks().isEmpty());
+    EXPECT_NE(player->subtitleTrack().value("external").toBool(), true);
+}
+
+TEST_F(PlayerControllerEngineTest, ScreenshotWritesAPngNamedAfterTitleAndPosition)
+{
+    QFuture<QString> none = controller->screenshot();
+    ASSERT_TRUE(waitFor([&] { return none.isFinished(); }));
+    EXPECT_TRUE(none.result().isEmpty());
+
+    controller->openAll({clip3});
+    ASSERT_TRUE(waitFor([&] { return player->position() > 0.2; }));
+    player->pause();
+    ASSERT_TRUE(waitFor([&] { return !player->playing(); }));
+    QSignalSpy saved(controller.get(), &PlayerController::screenshotSaved);
+    QFuture<QString> shot = controller->screenshot();
+    ASSERT_TRUE(waitFor([&] { return shot.isFinished(); }));
+    const QString path = shot.result();
+    ASSERT_FALSE(path.isEmpty());
+    ASSERT_EQ(saved.count(), 1);
+    EXPECT_EQ(saved.first().at(0).toString(), path);
+    const QString folder = QDir(qEnvironmentVariable("USERPROFILE")).filePath("Pictures/KAVRO PLAYER");
+    EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(folder).absoluteFilePath());
+    EXPECT_EQ(QFileInfo(path).fileName(), "three 0-00.png");
+    const QImage image(path, "PNG");
+    EXPECT_EQ(image.size(), QSize(320, 240));
+
+    // The same displayed second overwrites the same file.
+    QFuture<QString> again = controller->screenshot();
+    ASSERT_TRUE(waitFor([&] { return again.isFinished(); }));
+    EXPECT_EQ(again.result(), path);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(PlayerControllerEngineTest, ScreenshotFallsBackToTheDataFolderWithoutAProfile)
+{
+    const QByteArray profile = qgetenv("USERPROFILE");
+    const QByteArray home = qgetenv("HOME");
+    qunsetenv("USERPROFILE");
+    qunsetenv("HOME");
+    const QString folder = PlayerController::screenshotFolder();
+    qputenv("USERPROFILE", profile);
+    qputenv("HOME", home);
+    EXPECT_EQ(folder, QDir(Settings::defaultDataDir()).filePath("Pictures/KAVRO PLAYER"));
+}
+
+TEST_F(PlayerControllerEngineTest, UnmuteRestoresTheVolume)
+{
+    controller->openAll({clip3});
+    controller->setVolume(35);
+    ASSERT_TRUE(waitFor([&] { return player->volume() == 35; }));
+    controller->toggleMute();
+    ASSERT_TRUE(waitFor([&] { return player->volume() == 0; }));
+    controller->toggleMute();
+    ASSERT_TRUE(waitFor([&] { return player->volume() == 35; }));
+}
+
+TEST_F(PlayerControllerEngineTest, SeekByClampsToStartAndEnd)
+{
+    controller->openAll({clip3});
+    ASSERT_TRUE(waitFor([&] { return player->position() > 0.2 && player->duration() > 0; }));
+    player->pause();
+    controller->seekBy(-10);
+    ASSERT_TRUE(waitFor([&] { return player->position() < 0.05; }));
+    controller->seekBy(+10);
+    ASSERT_TRUE(waitFor([&] { return player->completed(); }));
+    EXPECT_NEAR(player->position(), 3.0, 0.15);
+}
+
+TEST_F(PlayerControllerEngineTest, KeepAwakeFollowsPlayPauseAudioAndVideo)
+{
+    controller->openAll({clip3, song});
+    ASSERT_TRUE(waitFor([&] { return controller->keepAwakeMode() == 2; }));
+    controller->togglePlay();
+    ASSERT_TRUE(waitFor([&] { return controller->keepAwakeMode() == 0; }));
+    controller->togglePlay();
+    ASSERT_TRUE(waitFor([&] { return controller->keepAwakeMode() == 2; }));
+    controller->playAt(1);
+    ASSERT_TRUE(waitFor([&] { return controller->keepAwakeMode() == 1 && player->position() > 0; }));
+    controller->stop();
+    ASSERT_TRUE(waitFor([&] { return controller->keepAwakeMode() == 0; }));
+    EXPECT_EQ(awake, (std::vector<int>{2, 0, 2, 1, 0}));
+}
+
+TEST_F(PlayerControllerEngineTest, CloseSavesThePositionForTheNextStart)
+{
+    controller->openAll({longClip});
+    ASSERT_TRUE(waitFor([&] { return player->position() > 0.5; }));
+    controller->seekBy(20);
+    ASSERT_TRUE(waitFor([&] { return player->position() >= 20; }));
+    controller->saveNow();
+    const auto entry = History::instance()->find(longClip);
+    ASSERT_TRUE(entry.has_value());
+    EXPECT_GE(entry->position, 20000);
+    EXPECT_EQ(entry->duration, 40000);
+}
+
+} // namespace
