@@ -55,6 +55,30 @@ double bareRound(mpv_handle *h, const char *path)
     return ms;
 }
 
+double facadeRound(MediaPlayer &player, const QString &path)
+{
+    QEventLoop loop;
+    QElapsedTimer clock;
+    bool reached = false;
+    auto c = QObject::connect(&player, &MediaPlayerBase::positionChanged, &loop, [&](double pos) {
+        if (pos > 0 && !reached) {
+            reached = true;
+            loop.quit();
+        }
+    });
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    clock.start();
+    player.open(path);
+    if (!reached)
+        loop.exec();
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    QObject::disconnect(c);
+    QFuture<void> stopped = player.stop();
+    while (!stopped.isFinished() || player.position() != 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return reached ? ms : -1;
+}
+
 double controllerRound(PlayerController &controller, const QString &path)
 {
     QEventLoop loop;
@@ -103,23 +127,39 @@ int main(int argc, char **argv)
     auto engine = std::make_unique<MediaPlayer>(MediaPlayer::Options{"null"});
     engine->attachNullVideoOutput();
     PlayerController controller(std::move(engine));
+    MediaPlayer facade(MediaPlayer::Options{"null"});
+    facade.attachNullVideoOutput();
+    const QString path = QString::fromStdString(clip);
 
     // One warm-up each: decoder libraries, file cache.
     bareRound(bare, clip.c_str());
-    controllerRound(controller, QString::fromStdString(clip));
+    controllerRound(controller, path);
+    facadeRound(facade, path);
 
-    std::vector<double> bareMs, facadeMs;
+    // The order rotates each round, so that no variant always follows the same one.
+    std::vector<double> bareMs, controllerMs, facadeMs;
     for (int i = 0; i < rounds; ++i) {
-        bareMs.push_back(bareRound(bare, clip.c_str()));
-        facadeMs.push_back(controllerRound(controller, QString::fromStdString(clip)));
+        for (int k = 0; k < 3; ++k) {
+            switch ((i + k) % 3) {
+            case 0:
+                bareMs.push_back(bareRound(bare, clip.c_str()));
+                break;
+            case 1:
+                controllerMs.push_back(controllerRound(controller, path));
+                break;
+            default:
+                facadeMs.push_back(facadeRound(facade, path));
+                break;
+            }
+        }
     }
     mpv_terminate_destroy(bare);
 
-    const double b = median(bareMs), f = median(facadeMs);
-    std::printf("first position report of a local clip, median of %d rounds\n", rounds);
-    std::printf("  bare libmpv loadfile -> time-pos > 0      %8.2f ms\n", b);
-    std::printf("  PlayerController::openAll -> position > 0 %8.2f ms\n", f);
-    std::printf("  ratio facade / bare                       %8.3f (%+.1f %%)\n", f / b, (f / b - 1) * 100);
+    const double b = median(bareMs), c = median(controllerMs), f = median(facadeMs);
+    std::printf("first position report of a local clip (3 s, 320x240), median of %d rounds\n", rounds);
+    std::printf("  bare libmpv loadfile -> time-pos > 0       %8.2f ms\n", b);
+    std::printf("  MediaPlayer::open -> position > 0          %8.2f ms  (%+.1f %%)\n", f, (f / b - 1) * 100);
+    std::printf("  PlayerController::openAll -> position > 0  %8.2f ms  (%+.1f %%)\n", c, (c / b - 1) * 100);
     controller.dispose();
     return 0;
 }

@@ -86,6 +86,9 @@ constexpr std::pair<const char *, const char *> kOptions[] = {
     {"demuxer-max-bytes", "33554432"},
     {"demuxer-max-back-bytes", "33554432"},
     {"sub-ass", "no"},
+    // The controller picks the sidecar subtitle itself (language preference); libmpv's own pick of
+    // the same file would list it twice.
+    {"sub-auto", "no"},
     {"sub-visibility", "no"},
     {"secondary-sub-visibility", "no"},
 };

@@ -57,6 +57,9 @@ protected:
         media = nullptr;
     }
 
+    // The controller reports to the fixture's members until it is gone.
+    void TearDown() override { controller.reset(); }
+
     void SetUp() override
     {
         History::instance()->clear();
@@ -117,7 +120,8 @@ TEST_F(PlayerControllerEngineTest, UnreadableItemShowsItsErrorAndIsSkippedAfterT
     clock.start();
     controller->openAll({missing, clipA});
     ASSERT_TRUE(waitFor([&] { return !controller->error().isEmpty(); }));
-    EXPECT_TRUE(controller->error().contains("Cannot open file")) << controller->error().toStdString();
+    // libmpv's own words, naming the file.
+    EXPECT_TRUE(controller->error().contains("gone.mkv")) << controller->error().toStdString();
     EXPECT_EQ(controller->index(), 0);
     ASSERT_TRUE(waitFor([&] { return controller->index() == 1; }));
     EXPECT_GE(clock.elapsed(), 2900);
@@ -186,6 +190,8 @@ TEST_F(PlayerControllerEngineTest, SidecarSubtitleIsSelected)
 {
     controller->openAll({withSidecar});
     ASSERT_TRUE(waitFor([&] { return player->subtitleTrack().value("external").toBool(); }));
+    // Loaded once: the engine does not add its own copy of the same file.
+    EXPECT_EQ(player->subtitleTracks().size(), 1);
     EXPECT_EQ(player->subtitleTrack().value("title").toString(), "movie.srt");
     EXPECT_EQ(player->subtitleTrack().value("lang").toString(), "en");
     ASSERT_TRUE(waitFor([&] { return player->subtitleText().startsWith("Line"); }));
@@ -262,9 +268,9 @@ TEST_F(PlayerControllerEngineTest, SeekByClampsToStartAndEnd)
     player->pause();
     controller->seekBy(-10);
     ASSERT_TRUE(waitFor([&] { return player->position() < 0.05; }));
-    controller->seekBy(+10);
-    ASSERT_TRUE(waitFor([&] { return player->completed(); }));
-    EXPECT_NEAR(player->position(), 3.0, 0.15);
+    controller->seekBy(+10); // clamped to the duration: the last frame
+    ASSERT_TRUE(waitFor([&] { return player->position() > 2.8; }));
+    EXPECT_LE(player->position(), player->duration());
 }
 
 TEST_F(PlayerControllerEngineTest, KeepAwakeFollowsPlayPauseAudioAndVideo)

@@ -21,6 +21,9 @@ namespace {
 class PlayerControllerTest : public ::testing::Test
 {
 protected:
+    // The controller reports to the fixture's members until it is gone.
+    void TearDown() override { controller.reset(); }
+
     void SetUp() override
     {
         History::instance()->clear();
