@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Start-of-playback benchmark: PlayerController::openAll (and MediaPlayer::open alone) of a local
-# clip to the first position report, against a bare libmpv loadfile to the first time-pos, in one
-# process with the rounds interleaved. Builds what it needs first. Usage: bench/player_start.sh [rounds]
+# Start of playback: PlayerController::openAll (and MediaPlayer::open alone) of a local clip to the
+# first position report, against a bare libmpv loadfile to the first time-pos, in one process with
+# the rounds interleaved so that machine noise hits all alike.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${KAVRO_BUILD_DIR:-$root/build}
-"$root/scripts/build" --target player_start_bench >/dev/null
-"$build/bench/player_start_bench" "${1:-30}"
+. "$(dirname "$0")/lib.sh"
+bin=${KAVRO_BENCH_BIN:-$(cd "$(dirname "$0")/.." && pwd)/build/bench}/bench_player_start
+runs=${KAVRO_BENCH_RUNS:-31}
+out=$("$bin" "$runs")
+echo "$out" | grep -v '^RESULT'
+read -r _ bare facade controller <<<"$(echo "$out" | grep '^RESULT')"
+report openAll "$controller" "libmpv loadfile" "$bare" "under 1.10x"
+report MediaPlayer::open "$facade" "libmpv loadfile" "$bare" "under 1.10x"

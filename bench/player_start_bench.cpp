@@ -2,7 +2,7 @@
 // player facade) against a bare libmpv loadfile waiting for its first time-pos, in the same process,
 // rounds interleaved so that machine noise hits both alike. Prints medians and the ratio.
 //
-//   player_start_bench [rounds]      (default 15)
+//   bench_player_start [rounds]      (default 15); bench/run player_start
 #include "media_fixtures.h"
 #include "media_player.h"
 #include "player_controller.h"
@@ -160,6 +160,8 @@ int main(int argc, char **argv)
     std::printf("  bare libmpv loadfile -> time-pos > 0       %8.2f ms\n", b);
     std::printf("  MediaPlayer::open -> position > 0          %8.2f ms  (%+.1f %%)\n", f, (f / b - 1) * 100);
     std::printf("  PlayerController::openAll -> position > 0  %8.2f ms  (%+.1f %%)\n", c, (c / b - 1) * 100);
+    // For bench/player_start.sh: bare, facade, controller.
+    std::printf("RESULT %.3f %.3f %.3f\n", b, f, c);
     controller.dispose();
     return 0;
 }
