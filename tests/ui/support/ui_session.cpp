@@ -17,6 +17,7 @@
 namespace {
 
 UiSession *g_active = nullptr;
+QString g_testName; // the running test, for the screenshot's file name
 
 QString screenshotFolder()
 {
@@ -33,14 +34,16 @@ class ScreenshotOnFailure : public ::testing::EmptyTestEventListener
         if (!result.failed() || !g_active || m_saved)
             return;
         m_saved = true; // one picture per test: the first failure shows the state that matters
-        const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
-        const QString name = info ? QStringLiteral("%1.%2").arg(info->test_suite_name(), info->name())
-                                  : QStringLiteral("failure");
-        const QString path = g_active->saveScreenshot(name);
+        // The test's name is kept from OnTestStart: asking gtest here would take the lock it holds.
+        const QString path = g_active->saveScreenshot(g_testName.isEmpty() ? QStringLiteral("failure") : g_testName);
         if (!path.isEmpty())
             std::fprintf(stderr, "[ UI SHOT  ] %s\n", qPrintable(path));
     }
-    void OnTestStart(const ::testing::TestInfo &) override { m_saved = false; }
+    void OnTestStart(const ::testing::TestInfo &info) override
+    {
+        m_saved = false;
+        g_testName = QStringLiteral("%1.%2").arg(info.test_suite_name(), info.name());
+    }
 
     bool m_saved = false;
 };
@@ -87,6 +90,8 @@ QObject *search(QObject *object, const QString &name)
 UiSession::UiSession(const QStringList &arguments) : m_host(std::make_unique<WindowHost>())
 {
     installListenerOnce();
+    if (const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info())
+        g_testName = QStringLiteral("%1.%2").arg(info->test_suite_name(), info->name());
     Startup::prepareToolkit();
     g_active = this;
     if (!Startup::run(*m_host, arguments))
