@@ -24,4 +24,9 @@ Item {
         anchors.fill: parent
         color: Theme.pageBackground
     }
+
+    Shell {
+        anchors.fill: parent
+        initialPaths: app.initialPaths
+    }
 }

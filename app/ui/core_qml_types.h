@@ -5,6 +5,7 @@
 // their properties; they never create them.
 
 #include "media_player_base.h"
+#include "player_controller.h"
 
 #include <QObject>
 #include <QtQml/qqml.h>
@@ -15,4 +16,12 @@ struct MediaPlayerForeign
     QML_FOREIGN(MediaPlayerBase)
     QML_NAMED_ELEMENT(MediaPlayer)
     QML_UNCREATABLE("The play queue controller owns the player")
+};
+
+struct PlayerControllerForeign
+{
+    Q_GADGET
+    QML_FOREIGN(PlayerController)
+    QML_NAMED_ELEMENT(PlayerController)
+    QML_UNCREATABLE("The shell owns the play queue controller")
 };

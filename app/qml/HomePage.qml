@@ -1,0 +1,239 @@
+import QtQuick
+import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
+import Kavro
+
+// The home screen's page, right of the side column: for now the open card (open files, play a
+// folder, open a link, and the invitation to drop files anywhere on the window).
+Item {
+    id: page
+
+    required property ShellState shell
+
+    objectName: "homePage"
+    clip: true
+
+    // Dark: the picture under a veil of the workspace colour; light: the workspace colour alone.
+    Item {
+        id: backdrop
+        anchors.fill: parent
+
+        Rectangle {
+            anchors.fill: parent
+            color: Theme.workspace
+        }
+        Image {
+            anchors.fill: parent
+            visible: Theme.dark
+            source: "qrc:/assets/home_bg.jpg"
+            fillMode: Image.PreserveAspectCrop
+            opacity: 0.9
+            asynchronous: true
+        }
+        RadialGradient {
+            anchors.fill: parent
+            horizontalOffset: 0
+            verticalOffset: -0.35 * height / 2
+            horizontalRadius: 1.1 * Math.min(width, height)
+            verticalRadius: horizontalRadius
+            gradient: Gradient {
+                GradientStop { position: 0; color: Theme.alpha(Theme.workspace, Theme.dark ? 0.35 : 0.9) }
+                GradientStop { position: 1; color: Theme.alpha(Theme.workspace, Theme.dark ? 0.85 : 1) }
+            }
+        }
+    }
+
+    Flickable {
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: Math.max(height, column.implicitHeight + 64)
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        Column {
+            id: column
+            width: Math.min(980, parent.width - 48)
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: Math.max(32, (page.height - implicitHeight) / 2)
+
+            OpenCard {
+                id: openCard
+                width: parent.width
+            }
+        }
+    }
+
+    component OpenCard: Item {
+        id: card
+
+        objectName: "openCard"
+        implicitHeight: content.implicitHeight + 2 * 32
+
+        // Frosted glass: the backdrop behind the card, blurred.
+        RectangularGlow {
+            anchors.fill: glass
+            glowRadius: 14
+            spread: 0.1
+            cornerRadius: 20 + glowRadius
+            color: Qt.rgba(0, 0, 0, Theme.dark ? 0.35 : 0.12)
+        }
+        ShaderEffectSource {
+            id: behind
+            anchors.fill: parent
+            visible: false
+            sourceItem: backdrop
+            sourceRect: {
+                const p = card.mapToItem(backdrop, 0, 0)
+                return Qt.rect(p.x, p.y, card.width, card.height)
+            }
+        }
+        FastBlur {
+            id: glass
+            anchors.fill: parent
+            source: behind
+            radius: 36 // about a deviation of 18
+            visible: false
+        }
+        OpacityMask {
+            anchors.fill: parent
+            source: glass
+            maskSource: Rectangle { width: card.width; height: card.height; radius: 20 }
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: 20
+            color: Theme.alpha(Theme.panel, Theme.dark ? 0.45 : 0.85)
+            border.width: 1.2
+            border.color: Theme.alpha(Theme.accentColor, 0.35)
+        }
+
+        Column {
+            id: content
+            anchors.centerIn: parent
+            width: parent.width - 48
+            spacing: 10
+
+            Rectangle {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 64
+                height: 64
+                radius: 32
+                color: Theme.alpha(Theme.accentColor, 0.15)
+                border.width: 1
+                border.color: Theme.alpha(Theme.accentColor, 0.5)
+
+                Text {
+                    anchors.centerIn: parent
+                    text: "\ue2c4" // file_download
+                    font.family: Theme.iconFont
+                    font.pixelSize: 32
+                    color: Theme.accentColor
+                }
+            }
+            Text {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: AppSettings.tr("Glissez ici une vidéo, une musique ou un dossier",
+                                  "Drop a video, a song or a folder here")
+                color: Theme.text
+                font.pixelSize: 18
+                font.weight: Font.Bold
+            }
+            Text {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: AppSettings.tr("MP4, MKV, AVI, MOV, MP3, FLAC… tous les formats sont lus",
+                                  "MP4, MKV, AVI, MOV, MP3, FLAC… every format plays")
+                color: Theme.muted
+                font.pixelSize: 14
+            }
+            Item { width: 1; height: 6 }
+            Flow {
+                id: buttons
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.min(parent.width, implicitRowWidth)
+                spacing: 12
+                readonly property real implicitRowWidth: openFiles.implicitWidth + openFolder.implicitWidth
+                                                         + openLink.implicitWidth + 2 * spacing
+
+                CardButton {
+                    id: openFiles
+                    objectName: "openFilesButton"
+                    filled: true
+                    glyph: "\ue037" // play_arrow
+                    label: AppSettings.tr("Ouvrir des fichiers", "Open files")
+                    onClicked: page.shell.openFiles(false)
+                }
+                CardButton {
+                    id: openFolder
+                    objectName: "openFolderButton"
+                    glyph: "\ue2c7" // folder
+                    label: AppSettings.tr("Lire un dossier", "Play a folder")
+                    onClicked: page.shell.openFolder()
+                }
+                CardButton {
+                    id: openLink
+                    objectName: "openLinkButton"
+                    glyph: "\ue157" // link
+                    label: AppSettings.tr("Ouvrir un lien", "Open a link")
+                    onClicked: page.shell.openUrl()
+                }
+            }
+        }
+    }
+
+    // Filled (accent) or outlined button with an icon, as on the open card.
+    component CardButton: AbstractButton {
+        id: button
+
+        property bool filled: false
+        property string glyph
+        property string label
+
+        focusPolicy: Qt.NoFocus // keys on the home screen belong to the shell
+        hoverEnabled: true
+        padding: 0
+        implicitWidth: row.implicitWidth + 2 * 20
+        implicitHeight: 44
+
+        HoverHandler { cursorShape: Qt.PointingHandCursor }
+
+        background: Rectangle {
+            radius: 12
+            color: button.filled ? Theme.accentColor : Theme.alpha(Theme.tile, 0.6)
+            border.width: button.filled ? 0 : 1
+            border.color: Theme.line
+
+            Rectangle {
+                anchors.fill: parent
+                radius: parent.radius
+                color: button.filled ? "white" : Theme.text
+                opacity: button.pressed ? 0.16 : button.hovered ? 0.08 : 0
+            }
+        }
+        contentItem: Item {
+            Row {
+                id: row
+                anchors.centerIn: parent
+                spacing: 8
+
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: button.glyph
+                    font.family: Theme.iconFont
+                    font.pixelSize: 20
+                    color: button.filled ? "white" : Theme.accentColor
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: button.label
+                    color: button.filled ? "white" : Theme.text
+                    font.pixelSize: button.filled ? 15 : 14.5
+                    font.weight: button.filled ? Font.Bold : Font.DemiBold
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,217 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kavro
+
+// The one screen under the application root: the home layout while nothing is current, the player
+// view as soon as something is; files can be dropped anywhere on it. ShellState decides, this lays out.
+Item {
+    id: shell
+
+    // Links and existing paths from the command line, opened once at start.
+    property var initialPaths: []
+    readonly property alias state: shellState
+    readonly property alias controller: shellState.controller
+
+    objectName: "shell"
+
+    ShellState {
+        id: shellState
+        objectName: "shellState"
+        initialPaths: shell.initialPaths
+        onSettingsRequested: settingsDialog.open()
+    }
+
+    Loader {
+        id: screen
+        objectName: "shellScreen"
+        anchors.fill: parent
+        focus: true
+        sourceComponent: shellState.hasMedia ? playerScreen : homeScreen
+    }
+
+    Component {
+        id: homeScreen
+
+        // Only Ctrl+O and Ctrl+L do anything here (exactly Control, repeats included); a modal
+        // dialog blocks them.
+        FocusScope {
+            objectName: "homeLayout"
+            focus: true
+            Component.onCompleted: forceActiveFocus()
+
+            Shortcut {
+                sequence: "Ctrl+O"
+                onActivated: shellState.openFiles(false)
+            }
+            Shortcut {
+                sequence: "Ctrl+L"
+                onActivated: shellState.openUrl()
+            }
+
+            ColumnLayout {
+                anchors.fill: parent
+                spacing: 0
+
+                TitleBar {
+                    Layout.fillWidth: true
+                    title: ""
+                    overlay: false
+                    onOpenClicked: shellState.openFiles(false)
+                    onSettingsClicked: shellState.settings()
+                }
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    spacing: 0
+
+                    SideBarFrame {
+                        Layout.fillHeight: true
+                        Layout.preferredWidth: implicitWidth
+                    }
+
+                    HomePage {
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        shell: shellState
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: playerScreen
+
+        PlayerView {
+            controller: shellState.controller
+            focus: true
+            onOpenFilesRequested: shellState.openFiles(false)
+            onSettingsRequested: shellState.settings()
+        }
+    }
+
+    DropArea {
+        id: dropTarget
+        objectName: "dropTarget"
+        anchors.fill: parent
+        onEntered: drag => {
+            shellState.dragOver = true
+            drag.accept(Qt.CopyAction)
+        }
+        onExited: shellState.dragOver = false
+        onDropped: drop => {
+            drop.accept(Qt.CopyAction)
+            shellState.drop(drop.urls)
+        }
+    }
+
+    DropOverlay {
+        anchors.fill: parent
+        visible: shellState.dragOver
+    }
+
+    Toast {
+        model: shellState.toast
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 28
+    }
+
+    // Dims the window and invites the drop; lets every pointer event through.
+    component DropOverlay: Rectangle {
+        objectName: "dropOverlay"
+        color: Qt.rgba(0, 0, 0, 0.6)
+
+        Rectangle {
+            anchors.centerIn: parent
+            width: dropColumn.implicitWidth + 2 * 48
+            height: dropColumn.implicitHeight + 2 * 36
+            radius: 24
+            color: Theme.alpha(Theme.accentColor, 0.18)
+            border.width: 2
+            border.color: Theme.accentColor
+
+            Column {
+                id: dropColumn
+                anchors.centerIn: parent
+
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: "\ue038" // play_circle_filled
+                    font.family: Theme.iconFont
+                    font.pixelSize: 72
+                    color: Theme.accentColor
+                }
+                Item { width: 1; height: 12 }
+                Text {
+                    objectName: "dropTitle"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: AppSettings.tr("Lâchez pour lire", "Drop to play")
+                    color: "white"
+                    font.pixelSize: 24
+                    font.weight: Font.Bold
+                }
+                Item { width: 1; height: 4 }
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: AppSettings.tr("Maj : ajouter à la liste", "Shift: add to the list")
+                    color: Qt.rgba(1, 1, 1, 0.7)
+                }
+            }
+        }
+    }
+
+    // The floating notice: one line of text, fades in, replaced at once by the next one.
+    component Toast: Rectangle {
+        id: toast
+
+        required property ToastModel model
+
+        objectName: "toast"
+        width: model.width
+        height: toastText.implicitHeight + 28
+        radius: 8
+        color: Theme.inverseSurface
+        opacity: model.shown ? 1 : 0
+        visible: opacity > 0
+        Behavior on opacity { NumberAnimation { duration: 150 } }
+
+        // A replaced notice comes in again, so the change is seen even with the same text.
+        transform: Translate { id: lift }
+        Connections {
+            target: toast.model
+            function onPosted() { bump.restart() }
+        }
+        NumberAnimation {
+            id: bump
+            target: lift
+            property: "y"
+            from: 10
+            to: 0
+            duration: 160
+            easing.type: Easing.OutCubic
+        }
+
+        Text {
+            id: toastText
+            objectName: "toastText"
+            anchors.fill: parent
+            anchors.margins: 14
+            text: toast.model.text
+            color: Theme.onInverseSurface
+            font.pixelSize: 14
+            wrapMode: Text.Wrap
+            verticalAlignment: Text.AlignVCenter
+        }
+    }
+
+    ShellDialogHost {
+        bridge: shellState.dialogs
+    }
+
+    SettingsDialog {
+        id: settingsDialog
+    }
+}

@@ -1,0 +1,150 @@
+#pragma once
+
+#include "main.h"
+#include "shell_dialogs.h"
+
+#include <QElapsedTimer>
+#include <QFuture>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QStringList>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <memory>
+
+#include "dialog_bridge.h"
+#include "player_controller.h"
+#include "toast_model.h"
+
+class ClipboardText;
+class ForwardedLaunches;
+class ShellDialogs;
+class WindowService;
+
+// The state behind the one screen under the application root: it owns the window's play queue
+// controller, brings media in (start-up paths, drops, dialogs, launches forwarded by later starts),
+// shows the short notices, and saves everything when the window closes. The QML `Shell` lays the
+// screens out from it; every decision is taken here.
+class KAVRO_APP_EXPORT ShellState : public QObject, public QQmlParserStatus
+{
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    Q_PROPERTY(QStringList initialPaths READ initialPaths WRITE setInitialPaths NOTIFY initialPathsChanged)
+    Q_PROPERTY(PlayerController *controller READ controller CONSTANT)
+    Q_PROPERTY(bool hasMedia READ hasMedia NOTIFY hasMediaChanged)
+    Q_PROPERTY(bool dragOver READ dragOver WRITE setDragOver NOTIFY dragOverChanged)
+    Q_PROPERTY(ToastModel *toast READ toast CONSTANT)
+    Q_PROPERTY(DialogBridge *dialogs READ dialogBridge CONSTANT)
+
+public:
+    // What a drop does.
+    enum class DropAction { LoadSubtitle, Open, Append };
+
+    // Makes the window's controller; tests put one with a silent audio output in place.
+    using ControllerFactory = std::function<PlayerController *(QObject *parent)>;
+    static void setControllerFactory(ControllerFactory factory);
+
+    explicit ShellState(QObject *parent = nullptr);
+    ~ShellState() override;
+
+    // Seams for tests; the defaults are the QML dialogs, the system clipboard, the keyboard state
+    // and the window service of the running window. Set them before start().
+    void setDialogs(ShellDialogs *dialogs);
+    void setClipboard(ClipboardText *clipboard);
+    void setShiftHeld(std::function<bool()> shiftHeld);
+    void setWindowService(WindowService *window);
+
+    QStringList initialPaths() const { return m_initialPaths; }
+    void setInitialPaths(const QStringList &paths);
+    PlayerController *controller() const { return m_controller; }
+    bool hasMedia() const;
+    bool dragOver() const { return m_dragOver; }
+    void setDragOver(bool on);
+    ToastModel *toast() const { return m_toast; }
+    DialogBridge *dialogBridge() const { return m_bridge; }
+    ForwardedLaunches *forwarded() const { return m_forwarded; }
+    // False once the window is closing or closed: no dialog or notice is shown any more.
+    bool isShown() const { return !m_closing; }
+
+    // Runs once: prevent-close on the window, the start-up paths opened. QML calls it when the
+    // component is complete.
+    void start();
+
+    // The commands of the screens. Each returns when its dialog and the controller's work are done;
+    // the QML entry points below run the same and do not wait.
+    QFuture<void> openFilesAsync(bool append = false);
+    QFuture<void> openFolderAsync();
+    QFuture<void> openUrlAsync();
+    QFuture<void> loadSubtitleFileAsync();
+    QFuture<void> newPlaylistAsync();
+    QFuture<void> saveQueueAsync();
+    QFuture<void> dropAsync(const QStringList &paths);
+
+    Q_INVOKABLE void openFiles(bool append = false) { (void)openFilesAsync(append); }
+    Q_INVOKABLE void openFolder() { (void)openFolderAsync(); }
+    Q_INVOKABLE void openUrl() { (void)openUrlAsync(); }
+    Q_INVOKABLE void loadSubtitleFile() { (void)loadSubtitleFileAsync(); }
+    Q_INVOKABLE void newPlaylist() { (void)newPlaylistAsync(); }
+    Q_INVOKABLE void saveQueue() { (void)saveQueueAsync(); }
+    // Asks the screen to show the settings dialog.
+    Q_INVOKABLE void settings();
+    Q_INVOKABLE void showToast(const QString &text);
+    // The drop target's drop: local file URLs in the order of the drop.
+    Q_INVOKABLE void drop(const QList<QUrl> &urls);
+    // Plays one path or link as a new queue (the home page's recent items).
+    Q_INVOKABLE void openPath(const QString &path);
+    // Plays a list as a new queue (quick-access folders, saved playlists).
+    Q_INVOKABLE void openList(const QStringList &paths);
+    // The command lines that later launches forward to this instance.
+    Q_INVOKABLE void onOpenedFiles(const QStringList &args);
+    // The window's close request: saves everything, then destroys the window.
+    Q_INVOKABLE void onWindowClose();
+
+    // Rules, public for tests.
+    static DropAction dropAction(const QStringList &paths, bool hasMedia, bool shift);
+    // What the link dialog starts with: the clipboard text trimmed, when it is a link.
+    static QString linkFromClipboard(const QString &clipboard);
+    // What the link dialog's answer plays: nothing for an empty answer, "https://" put in front of
+    // an answer without a scheme.
+    static QString linkToPlay(const QString &answer);
+    // The notice after a playlist was saved under `name`: created from picked files, or saved from
+    // the queue.
+    static QString playlistSavedText(const QString &name, bool created);
+    // The type groups of the open-files dialog and of the subtitle dialog.
+    static QList<FileTypeGroup> mediaFileGroups();
+    static QList<FileTypeGroup> subtitleGroups();
+
+    void classBegin() override {}
+    void componentComplete() override { start(); }
+
+signals:
+    void initialPathsChanged();
+    void hasMediaChanged();
+    void dragOverChanged();
+    void settingsRequested();
+
+private:
+    void onBatch(const QStringList &paths, bool add);
+    void dispose();
+
+    PlayerController *m_controller = nullptr;
+    ToastModel *m_toast = nullptr;
+    DialogBridge *m_bridge = nullptr;
+    ForwardedLaunches *m_forwarded = nullptr;
+    ShellDialogs *m_dialogs = nullptr;
+    std::unique_ptr<ClipboardText> m_systemClipboard;
+    ClipboardText *m_clipboard = nullptr;
+    std::function<bool()> m_shiftHeld;
+    QPointer<WindowService> m_window;
+    QStringList m_initialPaths;
+    QElapsedTimer m_created;
+    bool m_dragOver = false;
+    bool m_started = false;
+    bool m_closing = false;
+    bool m_lastHasMedia = false;
+};

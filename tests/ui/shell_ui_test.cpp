@@ -1,0 +1,142 @@
+// The shell in the real window: real QML, real controller, real libmpv, under Xvfb.
+#include "history.h"
+#include "media_fixtures.h"
+#include "player_controller.h"
+#include "settings.h"
+#include "shell_state.h"
+#include "toast_model.h"
+#include "ui_session.h"
+#include "window_service.h"
+
+#include <QClipboard>
+#include <QDropEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString q(const std::filesystem::path &p)
+{
+    return QString::fromStdString(p.string());
+}
+
+ShellState *shellOf(const UiSession &session)
+{
+    return qobject_cast<ShellState *>(session.findObject(u"shellState"_s));
+}
+
+// Plays what Explorer does when files are dragged over the window and released.
+void dragAndDrop(QQuickWindow *window, const QList<QUrl> &urls, bool release = true)
+{
+    QMimeData mime;
+    mime.setUrls(urls);
+    const QPointF at(window->width() / 2.0, window->height() / 2.0);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &enter);
+    QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &mime, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &move);
+    if (!release)
+        return;
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &drop);
+}
+
+} // namespace
+
+TEST(ShellUi, DroppingASubtitleWhilePlayingShowsSubtitlesLoaded)
+{
+    Settings::instance()->update(Settings::Changes{.lang = u"en"_s});
+    MediaFixtures media;
+    const QString clip = q(media.video("clip.mkv", 8));
+    const QString srt = q(media.subtitle("other.srt", 8));
+    UiSession session({clip});
+    ASSERT_TRUE(session.ok());
+    ShellState *shell = shellOf(session);
+    ASSERT_NE(shell, nullptr);
+    ASSERT_TRUE(UiSession::waitFor([&] { return shell->hasMedia(); }, 20000));
+
+    // Over the window: the overlay invites the drop.
+    dragAndDrop(session.window(), {QUrl::fromLocalFile(srt)}, false);
+    QQuickItem *overlay = session.waitForItem(u"dropOverlay"_s);
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(session.find(u"dropTitle"_s)->property("text").toString(), u"Drop to play"_s);
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(session.window(), &leave);
+    EXPECT_TRUE(UiSession::waitFor([&] { return !overlay->isVisible(); }));
+
+    dragAndDrop(session.window(), {QUrl::fromLocalFile(srt)});
+    QQuickItem *toast = session.waitForItem(u"toast"_s);
+    ASSERT_NE(toast, nullptr);
+    EXPECT_EQ(session.find(u"toastText"_s)->property("text").toString(), u"Subtitles loaded"_s);
+    EXPECT_EQ(toast->width(), 420);
+    EXPECT_FALSE(overlay->isVisible());
+    EXPECT_EQ(shell->controller()->queue(), QStringList{clip});
+}
+
+TEST(ShellUi, LinkDialogOpensWithTheLinkFromTheClipboard)
+{
+    Settings::instance()->update(Settings::Changes{.lang = u"en"_s});
+    UiSession session;
+    ASSERT_TRUE(session.ok());
+    ASSERT_NE(session.waitForItem(u"homeLayout"_s), nullptr);
+
+    QGuiApplication::clipboard()->setText(u"   https://example.org/live/stream.m3u8  "_s);
+    session.key(Qt::Key_L, Qt::ControlModifier);
+    QQuickItem *field = session.waitForItem(u"linkField"_s);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->property("text").toString(), u"https://example.org/live/stream.m3u8"_s);
+    EXPECT_EQ(field->property("placeholderText").toString(), u"https://…/video.mp4  ·  .m3u8  ·  rtsp://…"_s);
+    EXPECT_EQ(field->width(), 460);
+    EXPECT_TRUE(UiSession::waitFor([&] { return field->hasActiveFocus(); }));
+    EXPECT_EQ(session.findObject(u"linkDialog"_s)->property("title").toString(), u"Open a link"_s);
+
+    // Escape: no result, nothing opens.
+    session.key(Qt::Key_Escape);
+    EXPECT_TRUE(UiSession::waitFor([&] { return !field->isVisible(); }));
+    EXPECT_FALSE(shellOf(session)->hasMedia());
+
+    // Other text on the clipboard: the field starts empty; what is typed plays with https:// in front.
+    QGuiApplication::clipboard()->setText(u"not a link"_s);
+    session.key(Qt::Key_L, Qt::ControlModifier);
+    ASSERT_TRUE(UiSession::waitFor([&] { return field->isVisible() && field->hasActiveFocus(); }));
+    EXPECT_EQ(field->property("text").toString(), QString());
+    session.type(u"127.0.0.1:9/none.mp4"_s);
+    session.key(Qt::Key_Return);
+    ASSERT_TRUE(UiSession::waitFor([&] { return shellOf(session)->hasMedia(); }));
+    EXPECT_EQ(shellOf(session)->controller()->queue(), QStringList{u"https://127.0.0.1:9/none.mp4"_s});
+}
+
+TEST(ShellUi, ClosingTheWindowWritesTheHistoryWithThePosition)
+{
+    MediaFixtures media;
+    const QString clip = q(media.video("closing.mkv", 8));
+    QString historyPath;
+    {
+        UiSession session({clip});
+        ASSERT_TRUE(session.ok());
+        ShellState *shell = shellOf(session);
+        ASSERT_NE(shell, nullptr);
+        ASSERT_TRUE(UiSession::waitFor(
+            [&] { return shell->hasMedia() && shell->controller()->player()->position() > 1.5; }, 30000));
+        historyPath = Settings::instance()->dataDir() + u"/history.json"_s;
+        QFile::remove(historyPath);
+
+        WindowService::current()->close();
+        ASSERT_TRUE(UiSession::waitFor([&] { return !session.window() || !session.window()->isVisible(); }));
+    }
+    QFile file(historyPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << historyPath.toStdString();
+    const QByteArray json = file.readAll();
+    EXPECT_TRUE(json.contains("closing.mkv")) << json.constData();
+    const auto entry = History::instance()->find(clip);
+    ASSERT_TRUE(entry);
+    EXPECT_GT(entry->position, 1500);
+}
