@@ -63,6 +63,8 @@ PlayerController::PlayerController(std::unique_ptr<MediaPlayerBase> player, QObj
     m_random = [engine](int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(*engine); };
     m_clock = [] { return QDateTime::currentDateTime(); };
     m_skipTimer.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early; the skip waits the full 3 seconds.
+    m_skipTimer.setTimerType(Qt::PreciseTimer);
     m_skipTimer.setInterval(kSkipDelayMs);
     connect(&m_skipTimer, &QTimer::timeout, this, &PlayerController::onSkipTimer);
 
