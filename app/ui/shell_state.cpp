@@ -4,6 +4,7 @@
 #include "dialog_bridge.h"
 #include "forwarded_launches.h"
 #include "library.h"
+#include "native.h"
 #include "player_controller.h"
 #include "playlist_dialogs.h"
 #include "settings.h"
@@ -12,6 +13,7 @@
 
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
@@ -128,6 +130,18 @@ void ShellState::start()
         library::sortByName(paths);
     if (!paths.isEmpty())
         (void)m_controller->openAll(paths);
+
+    // The host keeps the computer awake at the level the playback asks for.
+    m_controller->setKeepAwakeSink([](int level) { keepAwake(level); });
+
+    // Later starts of the program hand their command lines to this window; what they sent before
+    // the window was ready comes back once, here, and goes the same way.
+    QPointer<ShellState> self(this);
+    const QStringList queued = listenForOpenedFiles([self](const QStringList &items) {
+        if (self)
+            self->onOpenedFiles(items);
+    });
+    onOpenedFiles(queued);
 }
 
 void ShellState::dispose()
