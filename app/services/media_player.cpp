@@ -91,6 +91,8 @@ constexpr std::pair<const char *, const char *> kOptions[] = {
     {"sub-auto", "no"},
     {"sub-visibility", "no"},
     {"secondary-sub-visibility", "no"},
+    // A machine without any audio device still plays the picture (and audio files) silently.
+    {"audio-fallback-to-null", "yes"},
 };
 
 // Builds an mpv_node tree from a QVariant and keeps its storage alive for the node's lifetime.
