@@ -1,6 +1,7 @@
 #include "media_player.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QImage>
 #include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
@@ -57,11 +58,12 @@ constexpr Observed kObserved[] = {
     {PropIdle, "idle-active", MPV_FORMAT_NODE},
 };
 
-// What the user sees: no picture until a surface attaches, nothing playing before the first open,
-// a finished item kept loaded and paused at its end, no on-screen display or subtitles drawn by
-// libmpv itself (the application draws the subtitle text), bounded demuxer memory.
+// What the user sees: no picture until a surface attaches (video goes to the null output meanwhile,
+// so a clip without sound keeps playing instead of ending with nothing to play), nothing playing
+// before the first open, a finished item kept loaded and paused at its end, no on-screen display or
+// subtitles drawn by libmpv itself (the application draws the subtitle text), bounded demuxer memory.
 constexpr std::pair<const char *, const char *> kOptions[] = {
-    {"vid", "no"},
+    {"vo", "null"},
     {"idle", "yes"},
     {"pause", "yes"},
     {"keep-open", "yes"},
@@ -309,6 +311,14 @@ MediaPlayer::MediaPlayer(const Options &options, QObject *parent) : MediaPlayerB
     if (!options.audioOutput.isEmpty())
         mpv_set_option_string(raw, "ao", options.audioOutput.constData());
 
+    // The on-disk cache needs a folder; libmpv has none of its own when embedded. Its files are
+    // removed as soon as they are opened.
+    mpv_set_option_string(raw, "demuxer-cache-dir", QDir::toNativeSeparators(QDir::tempPath()).toUtf8().constData());
+    // For diagnosing playback on a user's machine: KAVRO_MPV_LOG=<file> writes libmpv's full log.
+    if (const QByteArray log = qgetenv("KAVRO_MPV_LOG"); !log.isEmpty()) {
+        mpv_set_option_string(raw, "log-file", log.constData());
+        mpv_set_option_string(raw, "msg-level", "all=v");
+    }
     if (mpv_initialize(raw) < 0) {
         qWarning("libmpv could not be initialised");
         return;
@@ -585,7 +595,7 @@ void MediaPlayer::detachVideo()
         return;
     // Synchronous: the caller frees its render context right after, and libmpv must have let go of
     // the video output by then.
-    mpv_set_property_string(m_handle.get(), "vid", "no");
+    mpv_set_property_string(m_handle.get(), "vo", "null");
 }
 
 QFuture<void> MediaPlayer::open(const QString &media, std::optional<double> start)

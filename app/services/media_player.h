@@ -22,8 +22,9 @@ template <typename T> class QPromise;
 // libmpv runs its own threads; its wakeup callback only queues drain() on this object's thread,
 // which empties the event queue there, so every signal is emitted on the UI thread.
 //
-// Video: nothing is decoded for display (vid=no) until a video output attaches. The Qt Quick video
-// surface creates its render context on the render thread from handle(), then calls
+// Video: decoded to the null output until a video output attaches (a loadfile while libmpv's own
+// output has no render context would lose the video; vid=no would end a clip without sound). The Qt
+// Quick video surface creates its render context on the render thread from handle(), then calls
 // attachVideoSurface(); before freeing the render context it calls detachVideo(). The surface keeps
 // its copy of handle() until the render context is freed: the engine is destroyed when the last copy
 // goes, so release() can never destroy it under a live render context.

@@ -122,7 +122,7 @@ private:
             return;
         // The engine lets go of the video output before its render context goes (the UI thread may
         // already have done so; doing it twice is harmless).
-        mpv_set_property_string(m_handle.get(), "vid", "no");
+        mpv_set_property_string(m_handle.get(), "vo", "null");
         mpv_render_context_free(m_context);
         m_context = nullptr;
     }

@@ -2,6 +2,7 @@
 #include "media_player.h"
 
 #include <QImage>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTest>
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "media_fixtures.h"
+
+#include <mpv/client.h>
 
 namespace {
 
@@ -258,3 +261,33 @@ TEST_F(MediaPlayerTest, EngineOutlivesReleaseWhileAHandleCopyIsHeld)
 }
 
 } // namespace
+
+// A machine without any usable sound output (no sound server, no sound card): an audio file still
+// plays, silently, on the null output, instead of ending at once with nothing to play.
+TEST(MediaPlayerWithoutSound, AudioPlaysSilentlyOnTheNullOutput)
+{
+    MediaFixtures media;
+    const QString tone = q(media.audio("tone.mp3", 3.0));
+    const QString noAlsaConfig = q(media.file("alsa.conf", ""));
+    const QList<std::pair<const char *, QByteArray>> noSound{
+        {"PULSE_SERVER", "unix:/nonexistent/kavro-no-sound"},
+        {"PIPEWIRE_REMOTE", "kavro-no-sound"},
+        {"ALSA_CONFIG_PATH", noAlsaConfig.toLocal8Bit()},
+        {"JACK_NO_START_SERVER", "1"},
+    };
+    for (const auto &[name, value] : noSound)
+        qputenv(name, value);
+    auto restore = qScopeGuard([&] {
+        for (const auto &[name, value] : noSound)
+            qunsetenv(name);
+    });
+
+    MediaPlayer player; // the default output, as the application uses it
+    ASSERT_TRUE(player.isValid());
+    player.open(tone);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player.position() > 0.5; }, kDeadline))
+        << "the audio file did not play";
+    char *ao = mpv_get_property_string(player.handle().get(), "current-ao");
+    EXPECT_STREQ(ao, "null");
+    mpv_free(ao);
+}

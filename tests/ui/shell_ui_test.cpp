@@ -140,3 +140,55 @@ TEST(ShellUi, ClosingTheWindowWritesTheHistoryWithThePosition)
     ASSERT_TRUE(entry);
     EXPECT_GT(entry->position, 1500);
 }
+
+// How far a grabbed picture is from black: the share of pixels in the middle of the window that
+// carry any colour.
+static double colouredShare(const QImage &image)
+{
+    const QRect middle(image.width() / 4, image.height() / 4, image.width() / 2, image.height() / 2);
+    int coloured = 0, total = 0;
+    for (int y = middle.top(); y < middle.bottom(); y += 7) {
+        for (int x = middle.left(); x < middle.right(); x += 7) {
+            const QColor c = image.pixelColor(x, y);
+            coloured += (c.red() + c.green() + c.blue()) > 60 ? 1 : 0;
+            ++total;
+        }
+    }
+    return total ? double(coloured) / total : 0;
+}
+
+// The clips given on the command line play in the window; the window title follows the current
+// item and goes back to the program's name on the home screen.
+TEST(ShellUi, ClipsOnTheCommandLinePlayAndTheWindowTitleFollowsTheItem)
+{
+    MediaFixtures media;
+    const QString first = q(media.video("Harbour.mkv", 2.5));
+    const QString second = q(media.video("Sunrise.mkv", 30));
+    UiSession session({second, first}); // queued in name order: Harbour, then Sunrise
+    ASSERT_TRUE(session.ok());
+    ShellState *shell = shellOf(session);
+    ASSERT_NE(shell, nullptr);
+    QQuickWindow *window = session.window();
+    PlayerController *controller = shell->controller();
+
+    ASSERT_TRUE(UiSession::waitFor([&] { return window->title() == u"Harbour - KAVRO PLAYER"_s; }, 30000))
+        << window->title().toStdString();
+    EXPECT_EQ(controller->queue(), (QStringList{first, second}));
+    ASSERT_TRUE(UiSession::waitFor([&] { return controller->player()->position() > 1.0; }, 30000));
+    ASSERT_NE(session.waitForItem(u"videoSurface"_s), nullptr);
+    EXPECT_TRUE(UiSession::waitFor([&] { return colouredShare(session.grab()) > 0.5; }))
+        << "the picture stays black";
+
+    // The first clip ends and the next one plays: the title follows it.
+    ASSERT_TRUE(UiSession::waitFor([&] { return window->title() == u"Sunrise - KAVRO PLAYER"_s; }, 30000))
+        << window->title().toStdString();
+    EXPECT_TRUE(UiSession::waitFor([&] { return controller->player()->position() > 0.5; }, 30000));
+
+    // The home chip stops playback and brings the home screen back with the program's name.
+    QQuickItem *home = session.waitForItem(u"homeChip"_s);
+    ASSERT_NE(home, nullptr);
+    session.click(home);
+    ASSERT_NE(session.waitForItem(u"homeLayout"_s), nullptr);
+    EXPECT_FALSE(shell->hasMedia());
+    EXPECT_EQ(window->title(), u"KAVRO PLAYER"_s);
+}

@@ -25,9 +25,9 @@ double litShare(const QImage &image, int x)
     return double(lit) / image.height();
 }
 
-QString vidOf(MediaPlayer &player)
+QString videoOutputOf(MediaPlayer &player)
 {
-    char *value = mpv_get_property_string(player.handle().get(), "vid");
+    char *value = mpv_get_property_string(player.handle().get(), "vo");
     const QString text = QString::fromUtf8(value ? value : "");
     mpv_free(value);
     return text;
@@ -83,11 +83,11 @@ protected:
 
 } // namespace
 
-TEST_F(VideoSurfaceTest, KeepsVideoOffUntilTheRenderContextExistsThenDraws)
+TEST_F(VideoSurfaceTest, KeepsVideoOnTheNullOutputUntilTheRenderContextExistsThenDraws)
 {
-    EXPECT_EQ(vidOf(player), "no");
+    EXPECT_EQ(videoOutputOf(player), "null");
     playAndHold();
-    EXPECT_NE(vidOf(player), "no");
+    EXPECT_EQ(videoOutputOf(player), "libmpv");
     const QImage image = settledGrab();
     EXPECT_GT(litShare(image, image.width() / 2), 0.9);
     // Upright: the test picture has its red band at the bottom left and its dark time-code box at
@@ -126,7 +126,7 @@ TEST_F(VideoSurfaceTest, ASurfaceThatGoesTurnsVideoOffAndANewOneTakesOver)
     playAndHold();
     delete surface;
     surface = nullptr;
-    EXPECT_EQ(vidOf(player), "no");
+    EXPECT_EQ(videoOutputOf(player), "null");
     // The scene graph frees the old render context on its next frame.
     window.contentItem()->update();
 
@@ -136,6 +136,23 @@ TEST_F(VideoSurfaceTest, ASurfaceThatGoesTurnsVideoOffAndANewOneTakesOver)
     ASSERT_TRUE(UiSession::waitFor([&] { return next->isAttached(); }, 20000));
     player.play();
     ASSERT_TRUE(UiSession::waitFor([&] { return next->framesRendered() > 3; }, 30000));
-    EXPECT_NE(vidOf(player), "no");
+    EXPECT_EQ(videoOutputOf(player), "libmpv");
+    EXPECT_GT(litShare(settledGrab(), 320), 0.9);
+}
+
+// A clip without sound, opened before any surface exists (the command line at start, or the home
+// screen after the player view went away): it keeps playing and its picture appears once a
+// surface attaches.
+TEST_F(VideoSurfaceTest, ASilentClipOpenedBeforeTheSurfacePlaysAndShowsItsPicture)
+{
+    const QString silent = QString::fromStdString(
+        media.video({.name = "silent.mkv", .seconds = 20, .width = 320, .height = 240, .audioTracks = 0})
+            .string());
+    player.open(silent);
+    ASSERT_TRUE(UiSession::waitFor([&] { return player.position() > 0.5; }, 30000))
+        << "the clip did not play without a video output";
+    surface->setPlayer(&player);
+    ASSERT_TRUE(UiSession::waitFor([&] { return surface->framesRendered() > 3; }, 30000));
+    EXPECT_TRUE(player.playing());
     EXPECT_GT(litShare(settledGrab(), 320), 0.9);
 }
