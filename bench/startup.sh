@@ -17,6 +17,9 @@ command -v xdotool >/dev/null || { echo "missing xdotool (scripts/setup)" >&2; e
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kavro-bench-XXXXXX")
 export APPDATA=$work/appdata XDG_DATA_HOME=$work/xdg-data USERPROFILE=$work/profile
+# A private runtime folder: a player already running must not take these starts over.
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 trap 'rm -rf "$work"' EXIT
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }

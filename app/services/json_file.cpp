@@ -1,9 +1,10 @@
 #include "json_file.h"
 
+#include "whole_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 std::optional<QByteArray> JsonFile::read(const QString &path)
 {
@@ -48,19 +49,6 @@ QByteArray JsonFile::dump(const nlohmann::ordered_json &json)
 
 bool JsonFile::writeAtomically(const QString &path, const QByteArray &bytes)
 {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
-    // QSaveFile writes a temporary file next to the target, syncs it to the disk on commit and
-    // renames it over the target; without a temporary file it fails instead of writing in place.
-    // Unbuffered, so a short write (disk full, size limit) shows here: a buffered write loses that
-    // error and commit() would put the truncated file in place.
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    if (file.write(bytes) != bytes.size() || file.error() != QFileDevice::NoError) {
-        file.cancelWriting(); // the previous file stays
-        return false;
-    }
-    return file.commit();
+    return QDir().mkpath(QFileInfo(path).absolutePath()) &&
+           wholefile::replace(path, bytes, wholefile::InPlace::Never);
 }

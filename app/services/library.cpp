@@ -2,9 +2,9 @@
 
 #include "folder_listing.h"
 #include "settings.h"
+#include "whole_file.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
 #include <QUrl>
@@ -585,17 +585,7 @@ bool exportM3u(const QString &path, const QStringList &refs)
     QByteArray bytes = "#EXTM3U\r\n";
     bytes += refs.join(u"\r\n").toUtf8();
     bytes += "\r\n";
-    QSaveFile file(path);
-    // A folder where no temporary file can be made still takes a direct write.
-    file.setDirectWriteFallback(true);
-    // Unbuffered, so a short write is seen before commit() could put a truncated file in place.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    if (file.write(bytes) != bytes.size() || file.error() != QFileDevice::NoError) {
-        file.cancelWriting(); // the previous file stays
-        return false;
-    }
-    return file.commit();
+    return wholefile::replace(path, bytes, wholefile::InPlace::WhenNoTempFile);
 }
 
 } // namespace library

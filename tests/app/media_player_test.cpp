@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "media_fixtures.h"
+#include "wait_for.h"
 
 #include <mpv/client.h>
 
@@ -53,11 +54,6 @@ protected:
         ASSERT_TRUE(player->isValid());
         player->attachNullVideoOutput();
         errors = std::make_unique<QSignalSpy>(player.get(), &MediaPlayerBase::errorOccurred);
-    }
-
-    static bool waitFor(const std::function<bool()> &condition, int ms = kDeadline)
-    {
-        return QTest::qWaitFor(condition, ms);
     }
 
     QStringList errorTexts() const

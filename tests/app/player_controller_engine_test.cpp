@@ -3,6 +3,7 @@
 
 #include "history.h"
 #include "media_fixtures.h"
+#include "wait_for.h"
 #include "media_player.h"
 #include "settings.h"
 
@@ -21,11 +22,6 @@ constexpr int kDeadline = 20000; // ms
 QString q(const std::filesystem::path &p)
 {
     return QString::fromStdString(p.string());
-}
-
-bool waitFor(const std::function<bool()> &condition, int ms = kDeadline)
-{
-    return QTest::qWaitFor(condition, ms);
 }
 
 class PlayerControllerEngineTest : public ::testing::Test

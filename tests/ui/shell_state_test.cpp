@@ -10,6 +10,7 @@
 #include "settings.h"
 #include "shell_state.h"
 #include "toast_model.h"
+#include "wait_for.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -31,17 +32,6 @@ namespace {
 QString q(const std::filesystem::path &p)
 {
     return QString::fromStdString(p.string());
-}
-
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = 20000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
 }
 
 template <typename T> bool finish(const QFuture<T> &future, int timeoutMs = 20000)

@@ -2,6 +2,7 @@
 #include "app_settings.h"
 #include "settings.h"
 #include "theme.h"
+#include "wait_for.h"
 
 #include <QDeadlineTimer>
 #include <QQmlComponent>
@@ -24,18 +25,6 @@ std::unique_ptr<QObject> build(QQmlEngine &engine, const QByteArray &qml)
     std::unique_ptr<QObject> object(component.create());
     EXPECT_TRUE(object) << component.errorString().toStdString();
     return object;
-}
-
-// Processes events until the condition holds or the deadline passes.
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
 }
 
 QString str(const QObject *o, const char *name)

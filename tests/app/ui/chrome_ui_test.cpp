@@ -4,6 +4,7 @@
 #include "fake_window_service.h"
 #include "settings.h"
 #include "theme.h"
+#include "wait_for.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -21,17 +22,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
 
 QObject *search(QObject *object, const QString &name)
 {

@@ -2,6 +2,7 @@
 // window service.
 #include "fake_window_service.h"
 #include "window_chrome.h"
+#include "wait_for.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -18,17 +19,6 @@ namespace {
 QStringList sizeCalls(const FakeWindowService &w)
 {
     return w.calls.filter(QStringLiteral("setSize"));
-}
-
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "startup.h"
 #include "window_control.h"
 #include "window_host.h"
+#include "wait_for.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -148,14 +149,7 @@ QQuickItem *UiSession::waitForItem(const QString &objectName, int timeoutMs) con
 
 bool UiSession::waitFor(const std::function<bool()> &condition, int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QTest::qSleep(5);
-    }
-    return true;
+    return ::waitFor(condition, timeoutMs);
 }
 
 QPoint UiSession::windowPoint(QQuickItem *item, QPointF at) const
