@@ -6,6 +6,7 @@
 
 #include "file_reader_linux.h"
 #include "grab_policy.h"
+#include "linked_mpv_linux.h"
 #include "thumbnail_image_linux.h"
 
 #include <cctype>
@@ -47,19 +48,6 @@ public:
 private:
     std::string m_framePath;
 };
-
-MpvApi LinkedMpv()
-{
-    MpvApi api;
-    api.create = mpv_create;
-    api.setOptionString = mpv_set_option_string;
-    api.initialize = mpv_initialize;
-    api.command = mpv_command;
-    api.waitEvent = mpv_wait_event;
-    api.terminateDestroy = mpv_terminate_destroy;
-    api.streamCbAddRo = mpv_stream_cb_add_ro;
-    return api;
-}
 
 std::string CreateWorkFolder()
 {

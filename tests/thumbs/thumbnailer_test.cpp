@@ -2,6 +2,7 @@
 
 #include "file_reader_linux.h"
 #include "grab_policy.h"
+#include "linked_mpv_linux.h"
 #include "media_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -280,14 +281,7 @@ private:
 
 TEST_F(Thumbnailer, SecondRunOnTheSameReaderReadsTheMediaAgain)
 {
-    MpvApi api;
-    api.create = mpv_create;
-    api.setOptionString = mpv_set_option_string;
-    api.initialize = mpv_initialize;
-    api.command = mpv_command;
-    api.waitEvent = mpv_wait_event;
-    api.terminateDestroy = mpv_terminate_destroy;
-    api.streamCbAddRo = mpv_stream_cb_add_ro;
+    const MpvApi api = LinkedMpv();
 
     const fs::path clip = MarkedClip("marked.mkv", 320, 240);
     FileReader reader(clip.string());
