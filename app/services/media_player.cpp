@@ -576,6 +576,9 @@ void MediaPlayer::attachVideoSurface()
 {
     if (!m_handle)
         return;
+    // The output changes while no video track is active: libmpv's switch of a running video chain
+    // to another output can stall playback. The requests run in this order.
+    setPropertyAsync("vid", QStringLiteral("no"));
     setPropertyAsync("vo", QStringLiteral("libmpv"));
     setPropertyAsync("hwdec", QStringLiteral("auto-safe"));
     setPropertyAsync("vid", QStringLiteral("auto"));
@@ -594,8 +597,11 @@ void MediaPlayer::detachVideo()
     if (!m_handle)
         return;
     // Synchronous: the caller frees its render context right after, and libmpv must have let go of
-    // the video output by then.
+    // the video output by then. Video then goes on to the null output (a clip without sound keeps
+    // playing until the next surface attaches).
+    mpv_set_property_string(m_handle.get(), "vid", "no");
     mpv_set_property_string(m_handle.get(), "vo", "null");
+    setPropertyAsync("vid", QStringLiteral("auto"));
 }
 
 QFuture<void> MediaPlayer::open(const QString &media, std::optional<double> start)
