@@ -173,7 +173,7 @@ TEST_F(EndToEnd, ASecondStartPlaysItsClipInTheRunningWindowAndAddAppends)
 
 // Explorer opening ten selected files: one start per file within a second. They end as one queue
 // in name order ("Clip 10" after "Clip 9"), the first start's clip among them, and since they all
-// arrived within the first seconds, playback starts over from the first name.
+// arrived within the first seconds, playback starts over from the first name and walks the queue.
 TEST_F(EndToEnd, TenQuickStartsWithOneClipEachEndAsOneQueueInNameOrder)
 {
     MediaFixtures media;
@@ -191,9 +191,11 @@ TEST_F(EndToEnd, TenQuickStartsWithOneClipEachEndAsOneQueueInNameOrder)
     ASSERT_TRUE(waitFor([&] { return !visibleWindowsOf(first->processId()).isEmpty(); }, 60000));
     const QString window = visibleWindowsOf(first->processId()).first();
     QStringList titles = titlesUntil(window, QString("Clip 10") + kSuffix, 90000);
-    // The first start's clip may show for a moment before the queue starts over.
-    if (titles.size() > 1 && titles.first() == QString("Clip 5") + kSuffix)
-        titles.removeFirst();
+    // Before that the window may show what played while the launches were still arriving: each
+    // batch joins the queue and, this early, playback starts over from the first name.
+    const qsizetype restart = titles.lastIndexOf(QString("Clip 1") + kSuffix);
+    ASSERT_GE(restart, 0) << titles.join(" | ").toStdString();
+    titles = titles.mid(restart);
     QStringList expected;
     for (int i = 1; i <= 10; ++i)
         expected << QString("Clip %1").arg(i) + kSuffix;
