@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Start-up of kavro_player against mpv under Xvfb, in the same invocation: process start to the
-# first frame drawn (ours: the window's first swapped frame; mpv: its window mapped, mpv draws
+# first frame drawn (ours: the window's first swapped frame, then the home screen's; mpv: its window mapped, mpv draws
 # nothing before) and resident memory a second later. Reported, not asserted; the goals are a first
 # frame no later than mpv's window and at most 1.5x mpv's memory.
 # Usage: bench/startup.sh [RUNS]   (runs itself under xvfb-run when there is no display)
@@ -26,9 +26,10 @@ now_ms() { echo $(($(date +%s%N) / 1000000)); }
 rss_kb() { awk '/^VmRSS/ {print $2}' "/proc/$1/status" 2>/dev/null || echo 0; }
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR + 1) / 2)]}'; }
 
-# Ours: wait for the marker line the player prints on its first frame.
+# Ours: wait for the marker lines the player prints on its first frame (the window in its page
+# colour) and on the first frame of the complete home screen.
 kavro_once() {
-    local start pid t
+    local start pid t home=""
     start=$(now_ms)
     KAVRO_REPORT_FIRST_FRAME=1 "$build/kavro_player" 2>"$work/kavro.err" &
     pid=$!
@@ -37,8 +38,13 @@ kavro_once() {
         sleep 0.005
     done
     t=$(($(now_ms) - start))
+    until grep -q "kavro: home frame" "$work/kavro.err" 2>/dev/null; do
+        kill -0 "$pid" 2>/dev/null || { echo "kavro_player ended early:" >&2; cat "$work/kavro.err" >&2; exit 1; }
+        sleep 0.005
+    done
+    home=$(($(now_ms) - start))
     sleep 1
-    echo "$t $(rss_kb "$pid")"
+    echo "$t $(rss_kb "$pid") $home"
     kill "$pid"; wait "$pid" 2>/dev/null || true
 }
 
@@ -62,9 +68,11 @@ for _ in $(seq "$runs"); do
     mpv_once >>"$work/mpv"
 done
 kt=$(cut -d' ' -f1 "$work/kavro" | median); km=$(cut -d' ' -f2 "$work/kavro" | median)
+kh=$(cut -d' ' -f3 "$work/kavro" | median)
 mt=$(cut -d' ' -f1 "$work/mpv" | median); mm=$(cut -d' ' -f2 "$work/mpv" | median)
 printf '\nstart-up, median of %s runs\n' "$runs"
 printf '%-28s %10s %10s %7s\n' "" "kavro" "mpv" "ratio"
 printf '%-28s %10s %10s %7s\n' "first frame / window (ms)" "$kt" "$mt" "$(awk -v a="$kt" -v b="$mt" 'BEGIN {printf "%.2f", a / b}')"
+printf '%-28s %10s %10s %7s\n' "home screen drawn (ms)" "$kh" "-" "-"
 printf '%-28s %10s %10s %7s\n' "resident memory (MiB)" "$(awk -v a="$km" 'BEGIN {printf "%.1f", a / 1024}')" \
     "$(awk -v a="$mm" 'BEGIN {printf "%.1f", a / 1024}')" "$(awk -v a="$km" -v b="$mm" 'BEGIN {printf "%.2f", a / b}')"

@@ -1,8 +1,9 @@
 import QtQuick
 import QtQuick.Controls
+import Kavro
 
-// The application's one window. It stays empty and hidden until start-up has placed it; the root
-// screen is then built inside it and fills it.
+// The application's one window. It stays hidden until start-up has placed it, shows its page colour
+// at once, and the root screen is then built inside it and fills it.
 ApplicationWindow {
     id: window
 
@@ -11,7 +12,7 @@ ApplicationWindow {
 
     objectName: "mainWindow"
     visible: false
-    color: "black"
+    color: Theme.pageBackground
     title: "KAVRO PLAYER"
 
     onRootChanged: {

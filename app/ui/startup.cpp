@@ -45,6 +45,9 @@ bool Startup::run(WindowHost &host, const QStringList &arguments)
     if (!host.createWindow())
         return false;
     host.windowControl()->readyToShow();
+    // The window answers at once in its page colour while the home screen is being built (the
+    // first frame is drawn on the render thread alongside).
+    host.waitForFirstFrame(1000);
 
     return host.startRoot(StartArguments::mediaArguments(arguments));
 }

@@ -1,4 +1,6 @@
 #include "window_host.h"
+#include <QEventLoop>
+#include <QTimer>
 
 #include "window_control.h"
 
@@ -40,18 +42,34 @@ bool WindowHost::createWindow()
         qWarning("The main window could not be loaded");
         return false;
     }
-    if (qEnvironmentVariableIsSet("KAVRO_REPORT_FIRST_FRAME")) {
-        // For the start-up benchmark: one line on stderr when the window's first frame is on screen.
-        auto once = std::make_shared<QMetaObject::Connection>();
-        *once = connect(m_window, &QQuickWindow::frameSwapped, this, [once] {
-            QObject::disconnect(*once);
-            std::fputs("kavro: first frame\n", stderr);
-            std::fflush(stderr);
-        });
-    }
+    reportNextFrame("kavro: first frame\n");
     m_control = std::make_unique<WindowControl>(m_window);
     WindowService::setCurrent(m_control.get());
     return true;
+}
+
+void WindowHost::reportNextFrame(const char *line)
+{
+    // For the start-up benchmark: a line on stderr when the next frame is on screen.
+    if (!qEnvironmentVariableIsSet("KAVRO_REPORT_FIRST_FRAME"))
+        return;
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = connect(m_window, &QQuickWindow::frameSwapped, this, [once, line] {
+        QObject::disconnect(*once);
+        std::fputs(line, stderr);
+        std::fflush(stderr);
+    });
+}
+
+void WindowHost::waitForFirstFrame(int timeoutMs)
+{
+    if (!m_window || !m_window->isVisible())
+        return;
+    QEventLoop loop;
+    // The render thread draws and presents the frame after the sync; the UI thread goes on then.
+    connect(m_window, &QQuickWindow::afterSynchronizing, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 bool WindowHost::startRoot(const QStringList &initialPaths)
@@ -70,6 +88,7 @@ bool WindowHost::startRoot(const QStringList &initialPaths)
     item->setParent(m_window);
     item->setParentItem(m_window->contentItem());
     m_root = item;
+    reportNextFrame("kavro: home frame\n");
     m_window->setProperty("root", QVariant::fromValue(item));
     return true;
 }

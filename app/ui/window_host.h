@@ -28,6 +28,8 @@ public:
     // Loads the main window (hidden) and makes its control service the one QML sees. False when the
     // window's QML cannot be loaded (the errors are printed).
     bool createWindow();
+    // Runs the event loop until the shown window has put a frame on screen, or the time is up.
+    void waitForFirstFrame(int timeoutMs);
     // Builds `PlayerApp` with the media paths and links, filling the window. False on a QML error.
     bool startRoot(const QStringList &initialPaths);
 
@@ -37,6 +39,8 @@ public:
     QQuickItem *root() const { return m_root; }
 
 private:
+    void reportNextFrame(const char *line);
+
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QPointer<QQuickWindow> m_window;
     std::unique_ptr<WindowControl> m_control;
