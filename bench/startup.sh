@@ -54,7 +54,11 @@ mpv_once() {
     start=$(now_ms)
     mpv --no-config --idle=yes --force-window=yes --ao=null --title=kavro-bench-mpv >/dev/null 2>&1 &
     pid=$!
-    xdotool search --sync --onlyvisible --name '^kavro-bench-mpv$' >/dev/null
+    # Polled: a window that goes away during a search makes xdotool fail with BadWindow.
+    until xdotool search --onlyvisible --name '^kavro-bench-mpv$' >/dev/null 2>&1; do
+        kill -0 "$pid" 2>/dev/null || { echo "mpv ended early" >&2; exit 1; }
+        sleep 0.005
+    done
     t=$(($(now_ms) - start))
     sleep 1
     echo "$t $(rss_kb "$pid")"
