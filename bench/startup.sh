@@ -26,6 +26,17 @@ now_ms() { echo $(($(date +%s%N) / 1000000)); }
 rss_kb() { awk '/^VmRSS/ {print $2}' "/proc/$1/status" 2>/dev/null || echo 0; }
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR + 1) / 2)]}'; }
 
+# Polls the command (the arguments after the pid and the process's log) until it succeeds; stops
+# the benchmark with the log when the process ends first.
+poll_while_alive() {
+    local pid=$1 log=$2
+    shift 2
+    until "$@" >/dev/null 2>&1; do
+        kill -0 "$pid" 2>/dev/null || { echo "the program ended early:" >&2; cat "$log" >&2; exit 1; }
+        sleep 0.005
+    done
+}
+
 # Ours: wait for the marker lines the player prints on its first frame (the window in its page
 # colour) and on the first frame of the complete home screen.
 kavro_once() {
@@ -33,15 +44,9 @@ kavro_once() {
     start=$(now_ms)
     KAVRO_REPORT_FIRST_FRAME=1 "$build/kavro_player" 2>"$work/kavro.err" &
     pid=$!
-    until grep -q "kavro: first frame" "$work/kavro.err" 2>/dev/null; do
-        kill -0 "$pid" 2>/dev/null || { echo "kavro_player ended early:" >&2; cat "$work/kavro.err" >&2; exit 1; }
-        sleep 0.005
-    done
+    poll_while_alive "$pid" "$work/kavro.err" grep -q "kavro: first frame" "$work/kavro.err"
     t=$(($(now_ms) - start))
-    until grep -q "kavro: home frame" "$work/kavro.err" 2>/dev/null; do
-        kill -0 "$pid" 2>/dev/null || { echo "kavro_player ended early:" >&2; cat "$work/kavro.err" >&2; exit 1; }
-        sleep 0.005
-    done
+    poll_while_alive "$pid" "$work/kavro.err" grep -q "kavro: home frame" "$work/kavro.err"
     home=$(($(now_ms) - start))
     sleep 1
     echo "$t $(rss_kb "$pid") $home"
@@ -54,11 +59,8 @@ mpv_once() {
     start=$(now_ms)
     mpv --no-config --idle=yes --force-window=yes --ao=null --title=kavro-bench-mpv >/dev/null 2>&1 &
     pid=$!
-    # Polled: a window that goes away during a search makes xdotool fail with BadWindow.
-    until xdotool search --onlyvisible --name '^kavro-bench-mpv$' >/dev/null 2>&1; do
-        kill -0 "$pid" 2>/dev/null || { echo "mpv ended early" >&2; exit 1; }
-        sleep 0.005
-    done
+    # Polled: a window that goes away during a search makes xdotool --sync fail with BadWindow.
+    poll_while_alive "$pid" /dev/null xdotool search --onlyvisible --name '^kavro-bench-mpv$'
     t=$(($(now_ms) - start))
     sleep 1
     echo "$t $(rss_kb "$pid")"
