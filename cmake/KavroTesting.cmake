@@ -53,6 +53,7 @@ function(kavro_add_win_test target)
     cmake_parse_arguments(T "" "" "SOURCES;LIBS;ARGS;PROPERTIES" ${ARGN})
     add_executable(${target} ${T_SOURCES})
     target_link_libraries(${target} PRIVATE ${T_LIBS})
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
     add_test(NAME ${target} COMMAND ${target} ${T_ARGS})
     set_tests_properties(${target} PROPERTIES
         LABELS win

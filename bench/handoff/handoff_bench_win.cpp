@@ -6,6 +6,7 @@
 //   handoff_bench_win <kavro_player.exe> <noop.exe> [runs]
 #include "host_win.h"
 #include "win32_host.h"
+#include "wine_path.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -30,18 +31,6 @@ double median(std::vector<double> v)
         return 0;
     std::sort(v.begin(), v.end());
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
-std::wstring windowsPath(const char *path)
-{
-    std::wstring wide(path, path + strlen(path));
-    if (!wide.empty() && wide.front() == L'/') {
-        for (auto &c : wide)
-            if (c == L'/')
-                c = L'\\';
-        wide = L"Z:" + wide;
-    }
-    return wide;
 }
 
 // Starts the program and waits for it: exec-to-exit time, negative on failure.
@@ -74,8 +63,8 @@ int main(int argc, char **argv)
     LARGE_INTEGER f;
     QueryPerformanceFrequency(&f);
     g_frequency = double(f.QuadPart);
-    const std::wstring player = windowsPath(argv[1]);
-    const std::wstring noop = windowsPath(argv[2]);
+    const std::wstring player = winePath(argv[1]);
+    const std::wstring noop = winePath(argv[2]);
     const int runs = argc > 3 ? std::max(1, atoi(argv[3])) : 20;
 
     HANDLE mutex = CreateMutexW(nullptr, FALSE, instance::kMutexName);

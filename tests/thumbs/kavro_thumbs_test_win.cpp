@@ -4,6 +4,7 @@
 
 #include "test_stream_win.h"
 #include "thumbnail_extensions.h"
+#include "wine_path.h"
 
 #include <gtest/gtest.h>
 
@@ -39,14 +40,6 @@ std::wstring g_layout;
 std::wstring g_data;
 std::wstring g_scratch;
 
-std::wstring Wide(const std::string &text)
-{
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
-    std::wstring result(size_t(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), result.data(), length);
-    return result;
-}
-
 std::string Utf8(const std::wstring &text)
 {
     const int length =
@@ -54,14 +47,6 @@ std::string Utf8(const std::wstring &text)
     std::string result(size_t(length), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), result.data(), length, nullptr, nullptr);
     return result;
-}
-
-// Unix paths from the build reach Windows code through drive Z:.
-std::wstring WindowsPath(const std::string &path)
-{
-    std::wstring result = Wide(path);
-    std::replace(result.begin(), result.end(), L'/', L'\\');
-    return path.size() > 0 && path[0] == '/' ? L"Z:" + result : result;
 }
 
 std::string ReadFile(const std::wstring &path)
@@ -626,7 +611,7 @@ TEST_F(Extraction, OneRunWithTheOptionsInOrderWhenTheFirstFrameComes)
     const std::string folder = run.Option("vo-image-outdir");
     const std::string temp = Utf8(m_temp) + "\\kvt";
     EXPECT_EQ(folder.rfind(temp, 0), 0u) << folder;
-    EXPECT_EQ(GetFileAttributesW(Wide(folder).c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesW(wideFromUtf8(folder).c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(run.options, ExpectedOptions("10%", folder));
 
     const std::vector<std::string> order = {"initialize", "protocol kvstream",
@@ -843,9 +828,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: kavro_thumbs_test PROVIDER LAYOUT DATA\n");
         return 2;
     }
-    g_bareProvider = WindowsPath(argv[1]);
-    g_layout = WindowsPath(argv[2]);
-    g_data = WindowsPath(argv[3]);
+    g_bareProvider = winePath(argv[1]);
+    g_layout = winePath(argv[2]);
+    g_data = winePath(argv[3]);
 
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);

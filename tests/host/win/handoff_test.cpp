@@ -2,6 +2,7 @@
 // receiver process running the real receiver window and instance channel.
 // Arguments: <kavro_player.exe> <kavro_test_receiver.exe>
 #include "host_win.h"
+#include "wine_path.h"
 
 #include <gtest/gtest.h>
 
@@ -19,32 +20,11 @@ namespace {
 std::wstring g_player;
 std::wstring g_receiver;
 
-std::wstring toWide(const std::string &utf8)
-{
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
-    std::wstring out(std::size_t(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), out.data(), n);
-    return out;
-}
-
 std::string toUtf8(const std::wstring &wide)
 {
     std::string out;
     WideToUtf8(wide.data(), int(wide.size()), out);
     return out;
-}
-
-// ctest passes Unix paths; Wine sees the root of the Unix tree as drive Z:.
-std::wstring windowsPath(const char *path)
-{
-    std::wstring wide = toWide(path);
-    if (!wide.empty() && wide.front() == L'/') {
-        for (auto &c : wide)
-            if (c == L'/')
-                c = L'\\';
-        wide = L"Z:" + wide;
-    }
-    return wide;
 }
 
 std::wstring quoted(const std::vector<std::wstring> &args)
@@ -398,7 +378,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: %s <kavro_player.exe> <kavro_test_receiver.exe>\n", argv[0]);
         return 2;
     }
-    g_player = windowsPath(argv[1]);
-    g_receiver = windowsPath(argv[2]);
+    g_player = winePath(argv[1]);
+    g_receiver = winePath(argv[2]);
     return RUN_ALL_TESTS();
 }

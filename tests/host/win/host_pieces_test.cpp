@@ -2,6 +2,7 @@
 // Arguments: <kavro_player.exe>
 #include "host_win.h"
 #include "win32_host.h"
+#include "wine_path.h"
 
 #include <gtest/gtest.h>
 
@@ -11,18 +12,6 @@
 namespace {
 
 std::wstring g_player;
-
-std::wstring windowsPath(const char *path)
-{
-    std::wstring wide(path, path + strlen(path));
-    if (!wide.empty() && wide.front() == L'/') {
-        for (auto &c : wide)
-            if (c == L'/')
-                c = L'\\';
-        wide = L"Z:" + wide;
-    }
-    return wide;
-}
 
 std::wstring versionString(const std::vector<char> &block, const wchar_t *name)
 {
@@ -197,6 +186,6 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: %s <kavro_player.exe>\n", argv[0]);
         return 2;
     }
-    g_player = windowsPath(argv[1]);
+    g_player = winePath(argv[1]);
     return RUN_ALL_TESTS();
 }
