@@ -9,6 +9,7 @@
 #include <mpv/client.h>
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <utility>
 #include <vector>
@@ -313,7 +314,8 @@ MediaPlayer::MediaPlayer(const Options &options, QObject *parent) : MediaPlayerB
 
     // The on-disk cache needs a folder; libmpv has none of its own when embedded. Its files are
     // removed as soon as they are opened.
-    mpv_set_option_string(raw, "demuxer-cache-dir", QDir::toNativeSeparators(QDir::tempPath()).toUtf8().constData());
+    mpv_set_option_string(raw, "demuxer-cache-dir",
+                          QDir::toNativeSeparators(QDir::tempPath()).toUtf8().constData());
     // For diagnosing playback on a user's machine: KAVRO_MPV_LOG=<file> writes libmpv's full log.
     if (const QByteArray log = qgetenv("KAVRO_MPV_LOG"); !log.isEmpty()) {
         mpv_set_option_string(raw, "log-file", log.constData());
@@ -596,12 +598,22 @@ void MediaPlayer::detachVideo()
 {
     if (!m_handle)
         return;
-    // Synchronous: the caller frees its render context right after, and libmpv must have let go of
-    // the video output by then. Video then goes on to the null output (a clip without sound keeps
-    // playing until the next surface attaches).
-    mpv_set_property_string(m_handle.get(), "vid", "no");
-    mpv_set_property_string(m_handle.get(), "vo", "null");
+    // The caller frees its render context right after. Video then goes on to the null output (a
+    // clip without sound keeps playing until the next surface attaches).
+    releaseVideoOutput(m_handle.get());
     setPropertyAsync("vid", QStringLiteral("auto"));
+}
+
+void MediaPlayer::releaseVideoOutput(mpv_handle *handle)
+{
+    char *vo = mpv_get_property_string(handle, "vo");
+    const bool rendering = vo && std::strcmp(vo, "libmpv") == 0;
+    mpv_free(vo);
+    if (!rendering)
+        return;
+    // Output changes only while no video track is active (see attachVideoSurface).
+    mpv_set_property_string(handle, "vid", "no");
+    mpv_set_property_string(handle, "vo", "null");
 }
 
 QFuture<void> MediaPlayer::open(const QString &media, std::optional<double> start)

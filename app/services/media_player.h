@@ -53,6 +53,9 @@ public:
     void attachNullVideoOutput();
     // The surface is going away: stop decoding video for display.
     void detachVideo();
+    // Makes the engine let go of the render-API video output, if it uses it, before a render context
+    // is freed (synchronous, from any thread; the surface's render thread calls it as well).
+    static void releaseVideoOutput(mpv_handle *handle);
 
     QFuture<void> open(const QString &media, std::optional<double> start = {}) override;
     QFuture<void> play() override;

@@ -120,9 +120,9 @@ private:
     {
         if (!m_context)
             return;
-        // The engine lets go of the video output before its render context goes (the UI thread may
-        // already have done so; doing it twice is harmless).
-        mpv_set_property_string(m_handle.get(), "vo", "null");
+        // The engine lets go of the video output before its render context goes (the UI thread has
+        // normally done so already).
+        MediaPlayer::releaseVideoOutput(m_handle.get());
         mpv_render_context_free(m_context);
         m_context = nullptr;
     }

@@ -17,8 +17,8 @@ struct VideoSurfaceLink;
 //
 // The render context is made on the render thread when the item first gets a framebuffer; only then
 // is the player told to decode video for display (before that it sends video to the null output,
-// so nothing is lost to a missing render context). When the item goes away or gets another player, the old player
-// stops decoding video for display before the render context is freed.
+// so nothing is lost to a missing render context). When the item goes away or gets another player,
+// the old player stops decoding video for display before the render context is freed.
 class KAVRO_APP_EXPORT VideoSurface : public QQuickFramebufferObject
 {
     Q_OBJECT
