@@ -70,7 +70,8 @@ int main(int argc, char **argv)
     HANDLE mutex = CreateMutexW(nullptr, FALSE, instance::kMutexName);
     Win32Host host;
     std::vector<double> arrivals;
-    host.instanceChannel()->setOpenHandler([&](const InstanceChannel::Items &) { arrivals.push_back(nowMs()); });
+    host.instanceChannel()->setOpenHandler(
+        [&](const InstanceChannel::Items &) { arrivals.push_back(nowMs()); });
     host.instanceChannel()->ready();
     if (!host.CreateReceiver())
         return 1;
@@ -86,7 +87,8 @@ int main(int argc, char **argv)
         for (int i = 0; i < runs + 2; ++i) {
             double t0 = 0;
             const double tNoop = runOnce(noop, L"", t0);
-            const double tPlayer = runOnce(player, L" \"C:\\media\\clip " + std::to_wstring(i) + L".mkv\"", t0);
+            const double tPlayer =
+                runOnce(player, L" \"C:\\media\\clip " + std::to_wstring(i) + L".mkv\"", t0);
             if (tNoop < 0 || tPlayer < 0) {
                 ++failures;
                 continue;

@@ -3,9 +3,9 @@
 
 #include "history.h"
 #include "media_fixtures.h"
-#include "wait_for.h"
 #include "media_player.h"
 #include "settings.h"
+#include "wait_for.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -141,7 +141,8 @@ TEST_F(EndToEnd, ASecondStartPlaysItsClipInTheRunningWindowAndAddAppends)
     auto clip = [&](const std::string &name, double seconds) {
         return q(media.video({.name = name, .seconds = seconds, .width = 160, .height = 120}));
     };
-    const QString alpha = clip("Alpha.mkv", 6), bravo = clip("Bravo.mkv", 2), charlie = clip("Charlie.mkv", 2);
+    const QString alpha = clip("Alpha.mkv", 6), bravo = clip("Bravo.mkv", 2),
+                  charlie = clip("Charlie.mkv", 2);
 
     startFirst();
     const qint64 firstPid = first->processId();
@@ -156,7 +157,11 @@ TEST_F(EndToEnd, ASecondStartPlaysItsClipInTheRunningWindowAndAddAppends)
         << titleOf(window).toStdString();
     if (pulseStarted) {
         // With sound: the player's stream reaches the sound server.
-        EXPECT_TRUE(waitFor([&] { return !run("pactl", {"list", "short", "sink-inputs"}, env).isEmpty(); }, 15000))
+        EXPECT_TRUE(waitFor(
+            [&] {
+                return !run("pactl", {"list", "short", "sink-inputs"}, env).isEmpty();
+            },
+            15000))
             << "no sound stream while the clip plays";
     }
 
@@ -179,12 +184,14 @@ TEST_F(EndToEnd, TenQuickStartsWithOneClipEachEndAsOneQueueInNameOrder)
     MediaFixtures media;
     QStringList clips;
     for (int i = 1; i <= 10; ++i)
-        clips << q(media.video({.name = "Clip " + std::to_string(i) + ".mkv", .seconds = 2, .width = 160, .height = 120}));
+        clips << q(media.video(
+            {.name = "Clip " + std::to_string(i) + ".mkv", .seconds = 2, .width = 160, .height = 120}));
 
     // A middle name first: a queue replaced by the later starts would lack it, an appended one
     // would not be in name order.
     startFirst({clips[4]}, false);
-    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(runtime.filePath("kavro-player/instance.sock")); }, 30000));
+    ASSERT_TRUE(
+        waitFor([&] { return QFileInfo::exists(runtime.filePath("kavro-player/instance.sock")); }, 30000));
     for (int i : {7, 3, 10, 2, 9, 1, 8, 4, 6})
         EXPECT_EQ(startAgain({clips[i - 1]}), 0) << "Clip " << i;
 

@@ -1,8 +1,8 @@
 // The caption buttons' maximised flag, their actions and the redraw nudge, against a recording
 // window service.
 #include "fake_window_service.h"
-#include "window_chrome.h"
 #include "wait_for.h"
+#include "window_chrome.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>

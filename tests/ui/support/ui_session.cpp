@@ -1,9 +1,9 @@
 #include "ui_session.h"
 
 #include "startup.h"
+#include "wait_for.h"
 #include "window_control.h"
 #include "window_host.h"
-#include "wait_for.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -36,7 +36,8 @@ class ScreenshotOnFailure : public ::testing::EmptyTestEventListener
             return;
         m_saved = true; // one picture per test: the first failure shows the state that matters
         // The test's name is kept from OnTestStart: asking gtest here would take the lock it holds.
-        const QString path = g_active->saveScreenshot(g_testName.isEmpty() ? QStringLiteral("failure") : g_testName);
+        const QString path =
+            g_active->saveScreenshot(g_testName.isEmpty() ? QStringLiteral("failure") : g_testName);
         if (!path.isEmpty())
             std::fprintf(stderr, "[ UI SHOT  ] %s\n", qPrintable(path));
     }
