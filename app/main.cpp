@@ -1,5 +1,6 @@
 #include "main.h"
 
+#include "native.h"
 #include "start_arguments.h"
 #include "startup.h"
 #include "window_host.h"
@@ -18,6 +19,11 @@ int unregisterAndExit(int argc, char **argv)
 }
 
 } // namespace
+
+void kavro_app_set_host(HostServices *host)
+{
+    setInstanceHost(host);
+}
 
 int kavro_app_main(int argc, char **argv)
 {

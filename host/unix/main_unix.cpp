@@ -1,8 +1,8 @@
 // Process entry of kavro_player on Linux and other Unix systems. The decision between handing the
 // command line to the running instance and becoming the player is taken here, before any GUI
 // library is loaded: the application library is opened only by the process that goes on.
-#include "../host_services.h"
-#include "../instance_channel.h"
+#include "host_services.h"
+#include "instance_channel.h"
 #include "single_instance_unix.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "single_instance_unix.h"
 
-#include "../instance_record.h"
+#include "instance_record.h"
 
 #include <cerrno>
 #include <chrono>

@@ -1,6 +1,6 @@
 #include "host_win.h"
 
-#include "../instance_record.h"
+#include "instance_record.h"
 
 #include <shellapi.h>
 

@@ -1,6 +1,6 @@
 #include "win32_host.h"
 
-#include "../instance_record.h"
+#include "instance_record.h"
 #include "host_win.h"
 
 #include <commctrl.h>

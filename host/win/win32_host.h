@@ -5,8 +5,8 @@
 // Everything runs on the UI thread: the receiver's messages are dispatched by the application's
 // event loop, which pumps every window of the thread.
 
-#include "../host_services.h"
-#include "../instance_channel.h"
+#include "host_services.h"
+#include "instance_channel.h"
 
 #include <windows.h>
 

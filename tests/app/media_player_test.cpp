@@ -1,4 +1,5 @@
 // The libmpv facade against the real engine: null audio and video outputs, generated clips.
+#include "qt_path.h"
 #include "media_player.h"
 
 #include <QImage>
@@ -18,11 +19,6 @@
 namespace {
 
 constexpr int kDeadline = 20000; // ms: a loaded machine and a cold start are slow, never this slow
-
-QString q(const std::filesystem::path &p)
-{
-    return QString::fromStdString(p.string());
-}
 
 class MediaPlayerTest : public ::testing::Test
 {

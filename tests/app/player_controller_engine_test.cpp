@@ -1,4 +1,5 @@
 // PlayerController driving the real libmpv (null audio and video outputs) on generated clips.
+#include "qt_path.h"
 #include "player_controller.h"
 
 #include "history.h"
@@ -18,11 +19,6 @@
 namespace {
 
 constexpr int kDeadline = 20000; // ms
-
-QString q(const std::filesystem::path &p)
-{
-    return QString::fromStdString(p.string());
-}
 
 class PlayerControllerEngineTest : public ::testing::Test
 {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "qt_path.h"
 #include "media_fixtures.h"
 #include "wait_for.h"
 
@@ -19,11 +20,6 @@
 namespace {
 
 constexpr auto kSuffix = " - KAVRO PLAYER";
-
-QString q(const std::filesystem::path &p)
-{
-    return QString::fromStdString(p.string());
-}
 
 // Runs a tool to its end; its standard output.
 QString run(const QString &program, const QStringList &args,

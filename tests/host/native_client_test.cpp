@@ -40,8 +40,8 @@ public:
 // Installs the host for one test and always takes it away again.
 struct HostScope
 {
-    explicit HostScope(FakeHost &host) { kavro_app_set_host(&host); }
-    ~HostScope() { kavro_app_set_host(nullptr); }
+    explicit HostScope(FakeHost &host) { setInstanceHost(&host); }
+    ~HostScope() { setInstanceHost(nullptr); }
 };
 
 TEST(ChannelClient, WithoutTheHostNothingArrivesAndKeepAwakeIsHarmless)

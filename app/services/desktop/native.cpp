@@ -47,7 +47,7 @@ QStringList toStringList(const InstanceChannel::Items &items)
 
 } // namespace
 
-extern "C" void kavro_app_set_host(HostServices *host)
+void setInstanceHost(HostServices *host)
 {
     if (!host) {
         stopPlatform();

@@ -1,5 +1,6 @@
 // The shell with the real play queue controller and libmpv, the dialogs answered by the test and a
 // window service without a window.
+#include "qt_path.h"
 #include "fake_window_service.h"
 #include "forwarded_launches.h"
 #include "history.h"
@@ -28,11 +29,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString q(const std::filesystem::path &p)
-{
-    return QString::fromStdString(p.string());
-}
 
 template <typename T> bool finish(const QFuture<T> &future, int timeoutMs = 20000)
 {

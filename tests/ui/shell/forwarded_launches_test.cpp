@@ -1,4 +1,5 @@
 // Forwarded launches: which arguments join a batch, the 250 ms debounce, and where a batch goes.
+#include "qt_path.h"
 #include "forwarded_launches.h"
 #include "language_guard.h"
 #include "media_fixtures.h"
@@ -12,11 +13,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString q(const std::filesystem::path &p)
-{
-    return QString::fromStdString(p.string());
-}
 
 struct Fixture : ::testing::Test
 {

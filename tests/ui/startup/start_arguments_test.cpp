@@ -1,3 +1,4 @@
+#include "qt_path.h"
 #include "start_arguments.h"
 
 #include "media_fixtures.h"
@@ -8,11 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString q(const std::filesystem::path &p)
-{
-    return QString::fromStdString(p.string());
-}
 
 } // namespace
 

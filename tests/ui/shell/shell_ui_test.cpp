@@ -1,4 +1,5 @@
 // The shell in the real window: real QML, real controller, real libmpv, under Xvfb.
+#include "qt_path.h"
 #include "history.h"
 #include "media_fixtures.h"
 #include "player_controller.h"
@@ -22,11 +23,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString q(const std::filesystem::path &p)
-{
-    return QString::fromStdString(p.string());
-}
 
 ShellState *shellOf(const UiSession &session)
 {

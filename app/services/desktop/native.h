@@ -30,12 +30,6 @@ void attachHostWindow(QWindow *window);
 // True when the host program started this application.
 bool hasInstanceHost();
 
-#if defined(_WIN32)
-#define KAVRO_NATIVE_EXPORT __declspec(dllexport)
-#else
-#define KAVRO_NATIVE_EXPORT __attribute__((visibility("default")))
-#endif
-
-// Called by the host before the application's entry point (with its services) and after it
-// returned (with null).
-extern "C" KAVRO_NATIVE_EXPORT void kavro_app_set_host(HostServices *host);
+// Called by the library's host entry (kavro_app_set_host in main.h) before the application's entry
+// point, with the host's services, and after it returned, with null.
+void setInstanceHost(HostServices *host);
