@@ -1,20 +1,27 @@
 #include "media_player.h"
 
+#include "futures.h"
+#include "mpv_node.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
-#include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <mpv/client.h>
 
 #include <algorithm>
 #include <cstring>
-#include <deque>
 #include <utility>
 #include <vector>
 
 namespace {
+
+using mpvnode::flagOf;
+using mpvnode::mapValue;
+using mpvnode::NodeBuilder;
+using mpvnode::numberOf;
+using mpvnode::toVariant;
 
 enum Property : std::uint64_t {
     PropPause = 1,
@@ -98,146 +105,6 @@ constexpr std::pair<const char *, const char *> kOptions[] = {
     {"audio-fallback-to-null", "yes"},
 };
 
-// Builds an mpv_node tree from a QVariant and keeps its storage alive for the node's lifetime.
-class NodeBuilder
-{
-public:
-    explicit NodeBuilder(const QVariant &value) { build(m_root, value); }
-    NodeBuilder(const NodeBuilder &) = delete;
-    NodeBuilder &operator=(const NodeBuilder &) = delete;
-    mpv_node *node() { return &m_root; }
-
-private:
-    char *keep(const QString &text)
-    {
-        m_strings.push_back(text.toUtf8());
-        return m_strings.back().data();
-    }
-
-    void build(mpv_node &n, const QVariant &v)
-    {
-        switch (v.typeId()) {
-        case QMetaType::Bool:
-            n.format = MPV_FORMAT_FLAG;
-            n.u.flag = v.toBool() ? 1 : 0;
-            return;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-            n.format = MPV_FORMAT_INT64;
-            n.u.int64 = v.toLongLong();
-            return;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            n.format = MPV_FORMAT_DOUBLE;
-            n.u.double_ = v.toDouble();
-            return;
-        case QMetaType::QVariantList:
-        case QMetaType::QStringList: {
-            const QVariantList items = v.toList();
-            auto &values = m_values.emplace_back(items.size());
-            auto &list = m_lists.emplace_back();
-            list.num = int(items.size());
-            list.values = values.data();
-            list.keys = nullptr;
-            for (qsizetype i = 0; i < items.size(); ++i)
-                build(values[size_t(i)], items[i]);
-            n.format = MPV_FORMAT_NODE_ARRAY;
-            n.u.list = &list;
-            return;
-        }
-        case QMetaType::QVariantMap: {
-            const QVariantMap items = v.toMap();
-            auto &values = m_values.emplace_back(items.size());
-            auto &keys = m_keys.emplace_back(items.size());
-            auto &list = m_lists.emplace_back();
-            list.num = int(items.size());
-            list.values = values.data();
-            list.keys = keys.data();
-            size_t i = 0;
-            for (auto it = items.cbegin(); it != items.cend(); ++it, ++i) {
-                keys[i] = keep(it.key());
-                build(values[i], it.value());
-            }
-            n.format = MPV_FORMAT_NODE_MAP;
-            n.u.list = &list;
-            return;
-        }
-        default:
-            n.format = MPV_FORMAT_STRING;
-            n.u.string = keep(v.toString());
-            return;
-        }
-    }
-
-    mpv_node m_root{};
-    std::deque<QByteArray> m_strings;
-    std::deque<std::vector<mpv_node>> m_values;
-    std::deque<std::vector<char *>> m_keys;
-    std::deque<mpv_node_list> m_lists;
-};
-
-QVariant toVariant(const mpv_node *n)
-{
-    if (!n)
-        return {};
-    switch (n->format) {
-    case MPV_FORMAT_STRING:
-    case MPV_FORMAT_OSD_STRING:
-        return QString::fromUtf8(n->u.string);
-    case MPV_FORMAT_FLAG:
-        return n->u.flag != 0;
-    case MPV_FORMAT_INT64:
-        return qlonglong(n->u.int64);
-    case MPV_FORMAT_DOUBLE:
-        return n->u.double_;
-    case MPV_FORMAT_NODE_ARRAY: {
-        QVariantList out;
-        for (int i = 0; i < n->u.list->num; ++i)
-            out.append(toVariant(&n->u.list->values[i]));
-        return out;
-    }
-    case MPV_FORMAT_NODE_MAP: {
-        QVariantMap out;
-        for (int i = 0; i < n->u.list->num; ++i)
-            out.insert(QString::fromUtf8(n->u.list->keys[i]), toVariant(&n->u.list->values[i]));
-        return out;
-    }
-    case MPV_FORMAT_BYTE_ARRAY:
-        return QByteArray(static_cast<const char *>(n->u.ba->data), qsizetype(n->u.ba->size));
-    default:
-        return {};
-    }
-}
-
-bool flagOf(const mpv_node *n, bool fallback)
-{
-    return n && n->format == MPV_FORMAT_FLAG ? n->u.flag != 0 : fallback;
-}
-
-double numberOf(const mpv_node *n, double fallback)
-{
-    if (!n)
-        return fallback;
-    if (n->format == MPV_FORMAT_DOUBLE)
-        return n->u.double_;
-    if (n->format == MPV_FORMAT_INT64)
-        return double(n->u.int64);
-    return fallback;
-}
-
-const mpv_node *mapValue(const mpv_node *map, const char *key)
-{
-    if (!map || map->format != MPV_FORMAT_NODE_MAP)
-        return nullptr;
-    for (int i = 0; i < map->u.list->num; ++i) {
-        if (qstrcmp(map->u.list->keys[i], key) == 0)
-            return &map->u.list->values[i];
-    }
-    return nullptr;
-}
-
 // aid / sid as a node: a track number, false for none, or the text "auto".
 QString trackIdOf(const mpv_node *n)
 {
@@ -274,11 +141,6 @@ QByteArray encodePng(const QByteArray &pixels, int width, int height, qsizetype 
     if (!rgb.save(&buffer, "PNG"))
         return {};
     return png;
-}
-
-QFuture<void> readyFuture()
-{
-    return QtFuture::makeReadyFuture();
 }
 
 } // namespace
@@ -552,8 +414,7 @@ void MediaPlayer::commandWithReply(const QVariant &args, ReplyHandler handler)
 
 QFuture<void> MediaPlayer::command(const QVariant &args)
 {
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
+    auto promise = futures::started();
     QFuture<void> future = promise->future();
     commandWithReply(args, [promise](int, const mpv_node *) { promise->finish(); });
     return future;
@@ -562,14 +423,13 @@ QFuture<void> MediaPlayer::command(const QVariant &args)
 QFuture<void> MediaPlayer::setPropertyAsync(const char *name, const QVariant &value)
 {
     if (!m_handle)
-        return readyFuture();
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
+        return futures::ready();
+    auto promise = futures::started();
     QFuture<void> future = promise->future();
     const std::uint64_t id = m_nextRequest++;
     NodeBuilder node(value);
     if (mpv_set_property_async(m_handle.get(), id, name, MPV_FORMAT_NODE, node.node()) < 0)
-        return readyFuture();
+        return futures::ready();
     m_replies.insert(id, [promise](int, const mpv_node *) { promise->finish(); });
     return future;
 }
@@ -619,7 +479,7 @@ void MediaPlayer::releaseVideoOutput(mpv_handle *handle)
 QFuture<void> MediaPlayer::open(const QString &media, std::optional<double> start)
 {
     if (!m_handle)
-        return readyFuture();
+        return futures::ready();
     QVariantMap cmd{{QStringLiteral("name"), QStringLiteral("loadfile")},
                     {QStringLiteral("url"), media},
                     {QStringLiteral("flags"), QStringLiteral("replace")}};
@@ -636,17 +496,16 @@ QFuture<void> MediaPlayer::open(const QString &media, std::optional<double> star
     m_loaded = false;
     if (mpv_command_node(m_handle.get(), node.node(), &result) < 0) {
         emit errorOccurred(QStringLiteral("Cannot open '%1'").arg(media));
-        return readyFuture();
+        return futures::ready();
     }
     const std::int64_t entry = std::int64_t(numberOf(mapValue(&result, "playlist_entry_id"), -1));
     mpv_free_node_contents(&result);
     setPropertyAsync("pause", false);
 
     if (entry < 0)
-        return readyFuture();
+        return futures::ready();
     m_requestedEntry = entry;
-    auto waiter = std::make_shared<QPromise<void>>();
-    waiter->start();
+    auto waiter = futures::started();
     m_openWaiters.insert(entry, waiter);
     return waiter->future();
 }
@@ -661,7 +520,7 @@ QFuture<void> MediaPlayer::startOver()
 QFuture<void> MediaPlayer::play()
 {
     if (!m_handle)
-        return readyFuture();
+        return futures::ready();
     if (completed())
         startOver();
     return setPropertyAsync("pause", false);
@@ -675,7 +534,7 @@ QFuture<void> MediaPlayer::pause()
 QFuture<void> MediaPlayer::playOrPause()
 {
     if (!m_handle)
-        return readyFuture();
+        return futures::ready();
     if (completed()) {
         startOver();
         return setPropertyAsync("pause", false);
@@ -686,7 +545,7 @@ QFuture<void> MediaPlayer::playOrPause()
 QFuture<void> MediaPlayer::seek(double seconds)
 {
     if (!m_handle)
-        return readyFuture();
+        return futures::ready();
     // A seek leaves the end of the item; libmpv confirms it, and a stale "end reached" is never
     // reported after this.
     m_eof = false;
@@ -695,8 +554,7 @@ QFuture<void> MediaPlayer::seek(double seconds)
     if (!m_loaded && !m_openWaiters.isEmpty()) {
         // libmpv drops a seek made while the item is still loading: make it once it has loaded.
         m_pendingSeek = target;
-        auto waiter = std::make_shared<QPromise<void>>();
-        waiter->start();
+        auto waiter = futures::started();
         m_seekWaiters.push_back(waiter);
         return waiter->future();
     }
@@ -707,7 +565,7 @@ QFuture<void> MediaPlayer::seek(double seconds)
 QFuture<void> MediaPlayer::stop()
 {
     if (!m_handle)
-        return readyFuture();
+        return futures::ready();
     finishOpenWaiters();
     command(QVariantList{QStringLiteral("stop")});
     command(QVariantList{QStringLiteral("playlist-clear")});
@@ -742,8 +600,7 @@ QFuture<void> MediaPlayer::addSubtitle(const QString &uri, const QString &title,
 
 QFuture<QByteArray> MediaPlayer::snapshot()
 {
-    auto promise = std::make_shared<QPromise<QByteArray>>();
-    promise->start();
+    auto promise = futures::started<QByteArray>();
     QFuture<QByteArray> future = promise->future();
     auto none = [promise] {
         promise->addResult(QByteArray());

@@ -1,5 +1,6 @@
 #include "playlist_dialogs.h"
 
+#include "futures.h"
 #include "playlists.h"
 #include "settings.h"
 #include "shell_dialogs.h"
@@ -18,7 +19,7 @@ QFuture<Name> PlaylistDialogs::savePlaylistDialog(ShellDialogs &dialogs, QObject
                                                   const QStringList &paths, std::function<bool()> shown)
 {
     if (paths.isEmpty())
-        return QtFuture::makeReadyFuture(Name());
+        return futures::ready(Name());
     QPointer<QObject> guard(context);
     auto stillShown = [guard, shown] { return guard && (!shown || shown()); };
     ShellDialogs *ask = &dialogs;
@@ -27,13 +28,13 @@ QFuture<Name> PlaylistDialogs::savePlaylistDialog(ShellDialogs &dialogs, QObject
         .then(context,
               [ask, context, paths, stillShown](const Name &name) {
                   if (!name || !stillShown())
-                      return QtFuture::makeReadyFuture(Name());
+                      return futures::ready(Name());
                   auto save = [paths](const QString &n) {
                       Playlists::instance()->save(n, paths);
                       return Name(n);
                   };
                   if (!Playlists::instance()->find(*name))
-                      return QtFuture::makeReadyFuture(save(*name));
+                      return futures::ready(save(*name));
                   return ask
                       ->confirm(i18n::tr(QStringLiteral("Remplacer la liste ?"),
                                          QStringLiteral("Replace the playlist?")),

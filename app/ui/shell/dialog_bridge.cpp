@@ -1,26 +1,13 @@
 #include "dialog_bridge.h"
 
+#include "futures.h"
 #include "settings.h"
 
-#include <QPromise>
 #include <QUrl>
 
 #include <memory>
 
 namespace {
-
-template <typename T> std::shared_ptr<QPromise<T>> startedPromise()
-{
-    auto promise = std::make_shared<QPromise<T>>();
-    promise->start();
-    return promise;
-}
-
-template <typename T> void finishWith(QPromise<T> &promise, const T &value)
-{
-    promise.addResult(value);
-    promise.finish();
-}
 
 QString localPath(const QVariant &value)
 {
@@ -93,7 +80,7 @@ void DialogBridge::reject(int id)
 QFuture<QStringList> DialogBridge::openFiles(const QString &title, const QList<FileTypeGroup> &groups,
                                              bool multiple, const QString &initialFolder)
 {
-    auto promise = startedPromise<QStringList>();
+    auto promise = futures::started<QStringList>();
     const QVariantMap args{
         {QStringLiteral("title"), title},
         {QStringLiteral("nameFilters"), nameFilters(groups)},
@@ -113,7 +100,7 @@ QFuture<QStringList> DialogBridge::openFiles(const QString &title, const QList<F
             if (!multiple && paths.size() > 1)
                 paths = paths.mid(0, 1);
         }
-        finishWith(*promise, paths);
+        futures::finish(*promise, paths);
         return true;
     });
     return promise->future();
@@ -121,10 +108,10 @@ QFuture<QStringList> DialogBridge::openFiles(const QString &title, const QList<F
 
 QFuture<QString> DialogBridge::chooseFolder(const QString &title, const QString &confirmLabel)
 {
-    auto promise = startedPromise<QString>();
+    auto promise = futures::started<QString>();
     const QVariantMap args{{QStringLiteral("title"), title}, {QStringLiteral("acceptLabel"), confirmLabel}};
     request(QStringLiteral("chooseFolder"), args, [promise](const QVariant *value) {
-        finishWith(*promise, value ? localPath(*value) : QString());
+        futures::finish(*promise, value ? localPath(*value) : QString());
         return true;
     });
     return promise->future();
@@ -133,14 +120,14 @@ QFuture<QString> DialogBridge::chooseFolder(const QString &title, const QString 
 QFuture<QString> DialogBridge::saveFile(const QString &title, const QString &suggestedName,
                                         const QList<FileTypeGroup> &groups)
 {
-    auto promise = startedPromise<QString>();
+    auto promise = futures::started<QString>();
     const QVariantMap args{
         {QStringLiteral("title"), title},
         {QStringLiteral("nameFilters"), nameFilters(groups)},
         {QStringLiteral("currentFile"), suggestedName},
     };
     request(QStringLiteral("saveFile"), args, [promise](const QVariant *value) {
-        finishWith(*promise, value ? localPath(*value) : QString());
+        futures::finish(*promise, value ? localPath(*value) : QString());
         return true;
     });
     return promise->future();
@@ -148,7 +135,7 @@ QFuture<QString> DialogBridge::saveFile(const QString &title, const QString &sug
 
 QFuture<std::optional<QString>> DialogBridge::askLink(const QString &initial)
 {
-    auto promise = startedPromise<std::optional<QString>>();
+    auto promise = futures::started<std::optional<QString>>();
     const QVariantMap args{
         {QStringLiteral("title"), i18n::tr(QStringLiteral("Ouvrir un lien"), QStringLiteral("Open a link"))},
         {QStringLiteral("initial"), initial},
@@ -158,7 +145,7 @@ QFuture<std::optional<QString>> DialogBridge::askLink(const QString &initial)
         std::optional<QString> result;
         if (value)
             result = value->toString().trimmed();
-        finishWith(*promise, result);
+        futures::finish(*promise, result);
         return true;
     });
     return promise->future();
@@ -166,7 +153,7 @@ QFuture<std::optional<QString>> DialogBridge::askLink(const QString &initial)
 
 QFuture<std::optional<QString>> DialogBridge::askPlaylistName(const QString &initial, const QString &title)
 {
-    auto promise = startedPromise<std::optional<QString>>();
+    auto promise = futures::started<std::optional<QString>>();
     const QVariantMap args{
         {QStringLiteral("title"), title.isEmpty() ? i18n::tr(QStringLiteral("Nom de la liste de lecture"),
                                                              QStringLiteral("Playlist name"))
@@ -177,14 +164,14 @@ QFuture<std::optional<QString>> DialogBridge::askPlaylistName(const QString &ini
     };
     request(QStringLiteral("playlistName"), args, [promise](const QVariant *value) {
         if (!value) {
-            finishWith(*promise, std::optional<QString>());
+            futures::finish(*promise, std::optional<QString>());
             return true;
         }
         const QString name = value->toString().left(playlistNameMaxLength).trimmed();
         // A name made only of spaces cannot be confirmed: the dialog stays open.
         if (name.isEmpty())
             return false;
-        finishWith(*promise, std::optional<QString>(name));
+        futures::finish(*promise, std::optional<QString>(name));
         return true;
     });
     return promise->future();
@@ -192,14 +179,14 @@ QFuture<std::optional<QString>> DialogBridge::askPlaylistName(const QString &ini
 
 QFuture<bool> DialogBridge::confirm(const QString &title, const QString &text, const QString &confirmLabel)
 {
-    auto promise = startedPromise<bool>();
+    auto promise = futures::started<bool>();
     const QVariantMap args{
         {QStringLiteral("title"), title},
         {QStringLiteral("text"), text},
         {QStringLiteral("acceptLabel"), confirmLabel},
     };
     request(QStringLiteral("confirm"), args, [promise](const QVariant *value) {
-        finishWith(*promise, value != nullptr);
+        futures::finish(*promise, value != nullptr);
         return true;
     });
     return promise->future();

@@ -1,5 +1,7 @@
 #include "shell_state.h"
 
+#include "futures.h"
+
 #include "clipboard_text.h"
 #include "dialog_bridge.h"
 #include "forwarded_launches.h"
@@ -21,11 +23,6 @@
 Q_LOGGING_CATEGORY(lcShell, "kavro.shell")
 
 namespace {
-
-QFuture<void> ready()
-{
-    return QtFuture::makeReadyFuture();
-}
 
 ShellState::ControllerFactory &controllerFactory()
 {
@@ -174,13 +171,13 @@ QList<FileTypeGroup> ShellState::subtitleGroups()
 QFuture<void> ShellState::openFilesAsync(bool append)
 {
     if (!isShown())
-        return ready();
+        return futures::ready();
     const QString title = i18n::tr(QStringLiteral("Ouvrir des fichiers"), QStringLiteral("Open files"));
     return m_dialogs->openFiles(title, mediaFileGroups(), true)
         .then(this,
               [this, append](const QStringList &paths) {
                   if (paths.isEmpty() || !isShown())
-                      return ready();
+                      return futures::ready();
                   return m_controller->openAll(paths, append);
               })
         .unwrap();
@@ -189,25 +186,25 @@ QFuture<void> ShellState::openFilesAsync(bool append)
 QFuture<void> ShellState::openFolderAsync()
 {
     if (!isShown())
-        return ready();
+        return futures::ready();
     const QString title = i18n::tr(QStringLiteral("Choisir un dossier"), QStringLiteral("Choose a folder"));
     const QString confirm = i18n::tr(QStringLiteral("Lire ce dossier"), QStringLiteral("Play this folder"));
     return m_dialogs->chooseFolder(title, confirm)
         .then(this,
               [this](const QString &folder) {
                   if (folder.isEmpty() || !isShown())
-                      return ready();
+                      return futures::ready();
                   // The scan can take long on a big folder: keep the window responsive.
                   return QtConcurrent::run(&library::mediaInFolder, folder)
                       .then(this,
                             [this](const QStringList &media) {
                                 if (!isShown())
-                                    return ready();
+                                    return futures::ready();
                                 if (media.isEmpty()) {
                                     showToast(
                                         i18n::tr(QStringLiteral("Aucune vidéo ni musique dans ce dossier."),
                                                  QStringLiteral("No video or music in this folder.")));
-                                    return ready();
+                                    return futures::ready();
                                 }
                                 return m_controller->openAll(media);
                             })
@@ -233,14 +230,14 @@ QString ShellState::linkToPlay(const QString &answer)
 QFuture<void> ShellState::openUrlAsync()
 {
     if (!isShown())
-        return ready();
+        return futures::ready();
     const QString initial = linkFromClipboard(m_clipboard->text());
     return m_dialogs->askLink(initial)
         .then(this,
               [this](const std::optional<QString> &answer) {
                   const QString link = answer ? linkToPlay(*answer) : QString();
                   if (link.isEmpty() || !isShown())
-                      return ready();
+                      return futures::ready();
                   return m_controller->openAll({link});
               })
         .unwrap();
@@ -249,14 +246,14 @@ QFuture<void> ShellState::openUrlAsync()
 QFuture<void> ShellState::loadSubtitleFileAsync()
 {
     if (!isShown())
-        return ready();
+        return futures::ready();
     const QString title =
         i18n::tr(QStringLiteral("Charger des sous-titres"), QStringLiteral("Load subtitles"));
     return m_dialogs->openFiles(title, subtitleGroups(), false)
         .then(this,
               [this](const QStringList &paths) {
                   if (paths.isEmpty() || !isShown())
-                      return ready();
+                      return futures::ready();
                   return m_controller->loadSubtitle(paths.first());
               })
         .unwrap();
@@ -274,13 +271,13 @@ QString ShellState::playlistSavedText(const QString &name, bool created)
 QFuture<void> ShellState::newPlaylistAsync()
 {
     if (!isShown())
-        return ready();
+        return futures::ready();
     const QString title = i18n::tr(QStringLiteral("Nouvelle liste"), QStringLiteral("New playlist"));
     return m_dialogs->openFiles(title, mediaFileGroups(), true)
         .then(this,
               [this](const QStringList &paths) {
                   if (paths.isEmpty() || !isShown())
-                      return ready();
+                      return futures::ready();
                   return PlaylistDialogs::savePlaylistDialog(*m_dialogs, this, paths)
                       .then(this, [this](const std::optional<QString> &name) {
                           if (name && isShown())
@@ -293,7 +290,7 @@ QFuture<void> ShellState::newPlaylistAsync()
 QFuture<void> ShellState::saveQueueAsync()
 {
     if (!isShown())
-        return ready();
+        return futures::ready();
     const QStringList queue = m_controller->queue();
     return PlaylistDialogs::savePlaylistDialog(*m_dialogs, this, queue)
         .then(this, [this](const std::optional<QString> &name) {
@@ -350,7 +347,7 @@ QFuture<void> ShellState::dropAsync(const QStringList &paths)
 {
     setDragOver(false);
     if (paths.isEmpty())
-        return ready();
+        return futures::ready();
     switch (dropAction(paths, hasMedia(), m_shiftHeld())) {
     case DropAction::LoadSubtitle:
         showToast(i18n::tr(QStringLiteral("Sous-titres chargés"), QStringLiteral("Subtitles loaded")));
