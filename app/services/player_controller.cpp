@@ -1,5 +1,7 @@
 #include "player_controller.h"
 
+#include "futures.h"
+
 #include "history.h"
 #include "library.h"
 #include "media_player.h"
@@ -8,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPromise>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -23,11 +24,6 @@ constexpr qint64 kSaveEverySeconds = 5;
 // previous() steps back within the first 4 whole seconds, mergeSorted() restarts within 3.
 constexpr double kPreviousWindow = 4.0;
 constexpr double kMergeRestartWindow = 3.0;
-
-QFuture<void> done()
-{
-    return QtFuture::makeReadyFuture();
-}
 
 qint64 toMs(double seconds)
 {
@@ -163,7 +159,7 @@ bool PlayerController::hasNext() const
 QFuture<void> PlayerController::openAll(const QStringList &refs, bool append)
 {
     if (m_disposed)
-        return done();
+        return futures::ready();
     // Sort the references in their order; only folders need the file system at length.
     QList<Part> parts;
     QStringList folders;
@@ -183,7 +179,7 @@ QFuture<void> PlayerController::openAll(const QStringList &refs, bool append)
 
     auto finish = [this, parts, append](const QList<QStringList> &scanned) mutable -> QFuture<void> {
         if (m_disposed)
-            return done();
+            return futures::ready();
         QStringList media;
         QStringList subtitles;
         qsizetype folder = 0;
@@ -200,7 +196,7 @@ QFuture<void> PlayerController::openAll(const QStringList &refs, bool append)
                 m_queue += media;
                 m_showQueue = true;
                 notify();
-                return done();
+                return futures::ready();
             }
             m_queue = media;
             m_played.clear();
@@ -211,7 +207,7 @@ QFuture<void> PlayerController::openAll(const QStringList &refs, bool append)
         }
         if (subtitles.size() == 1 && hasMedia())
             return loadSubtitle(subtitles.first());
-        return done();
+        return futures::ready();
     };
 
     if (folders.isEmpty())
@@ -229,7 +225,7 @@ QFuture<void> PlayerController::openAll(const QStringList &refs, bool append)
 QFuture<void> PlayerController::playAt(int i)
 {
     if (m_disposed || i < 0 || i >= m_queue.size())
-        return done();
+        return futures::ready();
     saveProgress(true);
     m_skipTimer.stop();
     m_index = i;
@@ -246,10 +242,10 @@ QFuture<void> PlayerController::playAt(int i)
     return then(m_player->open(item, start), this, [this, item]() -> QFuture<void> {
         // Another playAt may have run meanwhile: its item gets its own sidecar.
         if (m_disposed || current() != item)
-            return done();
+            return futures::ready();
         if (const auto sidecar = library::sidecarSubtitle(item))
             return loadSubtitle(*sidecar);
-        return done();
+        return futures::ready();
     });
 }
 
@@ -257,13 +253,13 @@ QFuture<void> PlayerController::next()
 {
     const int n = int(m_queue.size());
     if (m_disposed || n < 2)
-        return done();
+        return futures::ready();
     if (!m_shuffle) {
         if (m_index < n - 1)
             return playAt(m_index + 1);
         if (m_repeat == Repeat::All)
             return playAt(0);
-        return done();
+        return futures::ready();
     }
     if (hasMedia())
         m_played.insert(m_index);
@@ -274,7 +270,7 @@ QFuture<void> PlayerController::next()
     }
     if (candidates.isEmpty()) {
         if (m_repeat != Repeat::All)
-            return done();
+            return futures::ready();
         // A new cycle: everything but the item just played.
         m_played = {m_index};
         for (int i = 0; i < n; ++i) {
@@ -289,7 +285,7 @@ QFuture<void> PlayerController::next()
 QFuture<void> PlayerController::previous()
 {
     if (m_disposed)
-        return done();
+        return futures::ready();
     if (m_player->position() < kPreviousWindow && m_index > 0)
         return playAt(m_index - 1);
     return m_player->seek(0);
@@ -322,7 +318,7 @@ void PlayerController::toggleQueue(bool show)
 QFuture<void> PlayerController::mergeSorted(const QStringList &refs)
 {
     if (m_disposed)
-        return done();
+        return futures::ready();
     const std::optional<QString> remembered = hasMedia() ? std::optional(current()) : std::nullopt;
     QStringList merged = m_queue;
     for (const QString &ref : refs) {
@@ -338,7 +334,7 @@ QFuture<void> PlayerController::mergeSorted(const QStringList &refs)
     if (m_index != 0 && m_player->position() < kMergeRestartWindow)
         return playAt(0);
     notify();
-    return done();
+    return futures::ready();
 }
 
 void PlayerController::reorder(int from, int to)
@@ -401,12 +397,12 @@ void PlayerController::clearOthers()
 QFuture<void> PlayerController::stop()
 {
     if (m_disposed)
-        return done();
+        return futures::ready();
     saveProgress(true);
     m_skipTimer.stop();
     return then(m_player->stop(), this, [this]() -> QFuture<void> {
         if (m_disposed)
-            return done();
+            return futures::ready();
         m_queue.clear();
         m_index = -1;
         m_showQueue = false;
@@ -414,7 +410,7 @@ QFuture<void> PlayerController::stop()
         updateAwake();
         History::instance()->notifyChanged();
         notify();
-        return done();
+        return futures::ready();
     });
 }
 
@@ -426,7 +422,7 @@ void PlayerController::onCompleted()
         return;
     saveProgress(true);
     if (m_repeat == Repeat::One) {
-        then(m_player->seek(0), this, [this] { return m_disposed ? done() : m_player->play(); });
+        then(m_player->seek(0), this, [this] { return m_disposed ? futures::ready() : m_player->play(); });
         return;
     }
     if (hasNext())
@@ -533,17 +529,17 @@ void PlayerController::seekBy(double seconds)
 QFuture<void> PlayerController::togglePlay()
 {
     if (m_disposed)
-        return done();
+        return futures::ready();
     if (!m_player->playing() && m_player->completed())
         return then(m_player->seek(0), this,
-                    [this] { return m_disposed ? done() : m_player->playOrPause(); });
+                    [this] { return m_disposed ? futures::ready() : m_player->playOrPause(); });
     return m_player->playOrPause();
 }
 
 QFuture<void> PlayerController::loadSubtitle(const QString &path)
 {
     if (m_disposed)
-        return done();
+        return futures::ready();
     const QFileInfo file(path);
     const QString uri = QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded);
     return m_player->addSubtitle(uri, file.fileName(), Settings::instance()->lang());
@@ -551,13 +547,7 @@ QFuture<void> PlayerController::loadSubtitle(const QString &path)
 
 QString PlayerController::screenshotFolder()
 {
-    // The profile folder (Windows: USERPROFILE; elsewhere HOME), else the data folder.
-    QString base = qEnvironmentVariable("USERPROFILE");
-    if (base.isEmpty())
-        base = qEnvironmentVariable("HOME");
-    if (base.isEmpty())
-        base = Settings::defaultDataDir();
-    return QDir(base).filePath(QStringLiteral("Pictures/KAVRO PLAYER"));
+    return QDir(Settings::profileDir()).filePath(QStringLiteral("Pictures/KAVRO PLAYER"));
 }
 
 QString PlayerController::screenshotFileName() const
@@ -571,8 +561,7 @@ QString PlayerController::screenshotFileName() const
 
 QFuture<QString> PlayerController::screenshot()
 {
-    auto result = std::make_shared<QPromise<QString>>();
-    result->start();
+    auto result = futures::started<QString>();
     QFuture<QString> future = result->future();
     auto give = [this, result](const QString &path) {
         result->addResult(path);
