@@ -1,10 +1,8 @@
 #include "player_view_state.h"
 
 #include "library.h"
+#include "player_controller.h"
 #include "window_service.h"
-
-#include <QMetaMethod>
-#include <QMetaProperty>
 
 PlayerViewState::PlayerViewState(QObject *parent) : QObject(parent) {}
 
@@ -21,22 +19,16 @@ QString PlayerViewState::windowTitleFor(const QString &current)
     return library::titleOf(current) + QStringLiteral(" - ") + WindowService::AppTitle;
 }
 
-void PlayerViewState::setController(QObject *controller)
+void PlayerViewState::setController(PlayerController *controller)
 {
     if (controller == m_controller)
         return;
     if (m_controller)
         disconnect(m_controller, nullptr, this, nullptr);
     m_controller = controller;
-    if (controller) {
-        // Every change notification of the controller renames the window.
-        const QMetaObject *meta = controller->metaObject();
-        const int index = meta->indexOfProperty("current");
-        const QMetaMethod notify = index >= 0 ? meta->property(index).notifySignal() : QMetaMethod();
-        const QMetaMethod slot = metaObject()->method(metaObject()->indexOfSlot("onController()"));
-        if (notify.isValid())
-            connect(controller, notify, this, slot);
-    }
+    // Every change of the controller may change the current item, and with it the window's name.
+    if (controller)
+        connect(controller, &PlayerController::changed, this, &PlayerViewState::onController);
     emit controllerChanged();
     onController();
 }
@@ -56,18 +48,18 @@ WindowService *PlayerViewState::window() const
 void PlayerViewState::tap()
 {
     if (m_controller)
-        QMetaObject::invokeMethod(m_controller, "togglePlay");
+        m_controller->togglePlay();
 }
 
 void PlayerViewState::home()
 {
     if (m_controller)
-        QMetaObject::invokeMethod(m_controller, "stop");
+        m_controller->stop();
 }
 
 void PlayerViewState::onController()
 {
-    const QString current = m_controller ? m_controller->property("current").toString() : QString();
+    const QString current = m_controller ? m_controller->current() : QString();
     const QString title = current.isEmpty() ? QString() : library::titleOf(current);
     if (title != m_title) {
         m_title = title;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+class PlayerController;
 class WindowService;
 
 // The decisions of the player view: the window title that follows the current item, a click on the
@@ -15,7 +16,7 @@ class KAVRO_APP_EXPORT PlayerViewState : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *controller READ controller WRITE setController NOTIFY controllerChanged)
+    Q_PROPERTY(PlayerController *controller READ controller WRITE setController NOTIFY controllerChanged)
     // The current item's title (empty without one), shown in the title bar.
     Q_PROPERTY(QString title READ title NOTIFY titleChanged)
 
@@ -27,8 +28,8 @@ public:
     // "<title> - KAVRO PLAYER" for a current item, "KAVRO PLAYER" without one.
     static QString windowTitleFor(const QString &current);
 
-    QObject *controller() const { return m_controller; }
-    void setController(QObject *controller);
+    PlayerController *controller() const { return m_controller; }
+    void setController(PlayerController *controller);
     QString title() const { return m_title; }
 
     // The window whose title follows the item; the one QML sees unless a test gives its own.
@@ -43,13 +44,11 @@ signals:
     void controllerChanged();
     void titleChanged();
 
-private slots:
-    void onController();
-
 private:
+    void onController();
     WindowService *window() const;
 
-    QPointer<QObject> m_controller;
+    QPointer<PlayerController> m_controller;
     QPointer<WindowService> m_window;
     bool m_ownWindow = false;
     QString m_title;

@@ -1,76 +1,66 @@
+#include "fake_media_player.h"
 #include "fake_window_service.h"
+#include "history.h"
+#include "player_controller.h"
 #include "player_view_state.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// What the view reads and calls of the controller.
-class ControllerStandIn : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(QString current READ current NOTIFY changed)
-
-public:
-    QString current() const { return m_current; }
-    void setCurrent(const QString &current)
+struct ViewFixture {
+    ViewFixture()
     {
-        m_current = current;
-        emit changed();
+        auto owned = std::make_unique<FakeMediaPlayer>();
+        player = owned.get();
+        controller = std::make_unique<PlayerController>(std::move(owned));
     }
-    Q_INVOKABLE void togglePlay() { ++toggles; }
-    Q_INVOKABLE void stop() { ++stops; }
+    ~ViewFixture() { History::instance()->clear(); }
 
-    int toggles = 0;
-    int stops = 0;
-
-signals:
-    void changed();
-
-private:
-    QString m_current;
+    FakeWindowService window;
+    FakeMediaPlayer *player = nullptr;
+    std::unique_ptr<PlayerController> controller;
 };
 
 } // namespace
 
 TEST(PlayerViewState, WindowTitleFollowsTheCurrentItemAndIsRestoredWhenTheViewGoes)
 {
-    FakeWindowService window;
-    ControllerStandIn controller;
-    controller.setCurrent("/films/Holiday.mkv");
+    ViewFixture f;
+    f.controller->openAll({"/films/Holiday.mkv", "https://example.com/live/stream.m3u8", "C:\\Vidéos\\Été 2024.mp4"});
     {
         PlayerViewState state;
-        state.setWindow(&window);
-        state.setController(&controller);
-        EXPECT_EQ(window.title(), "Holiday - KAVRO PLAYER");
+        state.setWindow(&f.window);
+        state.setController(f.controller.get());
+        EXPECT_EQ(f.window.title(), "Holiday - KAVRO PLAYER");
         EXPECT_EQ(state.title(), "Holiday");
 
-        controller.setCurrent("https://example.com/live/stream.m3u8");
-        EXPECT_EQ(window.title(), "stream.m3u8 - KAVRO PLAYER");
+        f.controller->playAt(1);
+        EXPECT_EQ(f.window.title(), "stream.m3u8 - KAVRO PLAYER");
 
-        controller.setCurrent("");
-        EXPECT_EQ(window.title(), "KAVRO PLAYER");
+        f.controller->playAt(2);
+        EXPECT_EQ(f.window.title(), "Été 2024 - KAVRO PLAYER");
+
+        f.controller->stop();
+        EXPECT_EQ(f.window.title(), "KAVRO PLAYER");
         EXPECT_EQ(state.title(), "");
-
-        controller.setCurrent("C:\\Vidéos\\Été 2024.mp4");
-        EXPECT_EQ(window.title(), "Été 2024 - KAVRO PLAYER");
     }
-    EXPECT_EQ(window.title(), "KAVRO PLAYER");
+    EXPECT_EQ(f.window.title(), "KAVRO PLAYER");
 }
 
 TEST(PlayerViewState, ClickTogglesPlayAndHomeStops)
 {
-    FakeWindowService window;
-    ControllerStandIn controller;
+    ViewFixture f;
+    f.controller->openAll({"/films/Holiday.mkv"});
     PlayerViewState state;
-    state.setWindow(&window);
-    state.setController(&controller);
+    state.setWindow(&f.window);
+    state.setController(f.controller.get());
+    ASSERT_TRUE(f.controller->playing());
     state.tap();
+    EXPECT_FALSE(f.controller->playing());
     state.tap();
-    EXPECT_EQ(controller.toggles, 2);
-    EXPECT_EQ(controller.stops, 0);
+    EXPECT_TRUE(f.controller->playing());
     state.home();
-    EXPECT_EQ(controller.stops, 1);
+    EXPECT_FALSE(f.controller->hasMedia());
+    EXPECT_EQ(f.window.title(), "KAVRO PLAYER");
 }
-
-#include "player_view_state_test.moc"
