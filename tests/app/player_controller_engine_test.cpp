@@ -230,16 +230,19 @@ TEST_F(PlayerControllerEngineTest, ScreenshotWritesAPngNamedAfterTitleAndPositio
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
 }
 
-TEST_F(PlayerControllerEngineTest, ScreenshotFallsBackToTheDataFolderWithoutAProfile)
+TEST_F(PlayerControllerEngineTest, ScreenshotsGoUnderTheProfilesPicturesFolder)
 {
     const QByteArray profile = qgetenv("USERPROFILE");
     const QByteArray home = qgetenv("HOME");
+    qputenv("USERPROFILE", "/tmp/some profile");
+    const QString withProfile = PlayerController::screenshotFolder();
     qunsetenv("USERPROFILE");
-    qunsetenv("HOME");
-    const QString folder = PlayerController::screenshotFolder();
+    qputenv("HOME", "/tmp/some home");
+    const QString withHome = PlayerController::screenshotFolder();
     qputenv("USERPROFILE", profile);
     qputenv("HOME", home);
-    EXPECT_EQ(folder, QDir(Settings::defaultDataDir()).filePath("Pictures/KAVRO PLAYER"));
+    EXPECT_EQ(withProfile, "/tmp/some profile/Pictures/KAVRO PLAYER");
+    EXPECT_EQ(withHome, "/tmp/some home/Pictures/KAVRO PLAYER");
 }
 
 TEST_F(PlayerControllerEngineTest, UnmuteRestoresTheVolume)
