@@ -1,5 +1,6 @@
 #include "main.h"
 
+#include "desktop_integration.h"
 #include "native.h"
 #include "start_arguments.h"
 #include "startup.h"
@@ -10,11 +11,13 @@
 
 namespace {
 
-// The maintenance path: remove the desktop integration and end, without a window (and without a
-// display: it runs from uninstallers and scripts).
+// The maintenance path: remove the file associations and end, without a window (and without a
+// display: it runs from uninstallers and scripts). The removal is awaited; like every other
+// desktop-integration failure, a failed one is silent.
 int unregisterAndExit(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    desktop::unregisterFileAssociations();
     return 0;
 }
 

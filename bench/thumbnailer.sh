@@ -6,7 +6,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KAVRO_BUILD_DIR:-$root/build}
-thumbnailer=$build/thumbs/kavro-thumbnailer
+thumbnailer=$build/kavro-thumbnailer
 runs=${1:-${KAVRO_BENCH_RUNS:-10}}
 size=256
 "$root/scripts/build" --target kavro-thumbnailer >/dev/null

@@ -2,8 +2,8 @@
 // thumbnail handler slot of every video extension, both directly and under SystemFileAssociations
 // (which still applies when another program owns the extension's ProgID).
 
+#include "media_extensions.h"
 #include "module_win.h"
-#include "thumbnail_extensions.h"
 
 #include <olectl.h>
 #include <shlobj.h>
@@ -20,9 +20,11 @@ std::wstring ClassKey()
     return std::wstring(L"Software\\Classes\\CLSID\\") + kProviderClassIdText;
 }
 
-std::wstring HandlerKey(const wchar_t *prefix, const wchar_t *extension)
+std::wstring HandlerKey(const wchar_t *prefix, std::string_view extension)
 {
-    return std::wstring(prefix) + L"." + extension + L"\\ShellEx\\" + kThumbnailHandlerSlot;
+    // The extensions are ASCII: widening each byte is the conversion.
+    return std::wstring(prefix) + L"." + std::wstring(extension.begin(), extension.end()) + L"\\ShellEx\\" +
+           kThumbnailHandlerSlot;
 }
 
 constexpr const wchar_t *kExtensionRoots[] = {
@@ -60,7 +62,7 @@ STDAPI DllRegisterServer()
         !SetText(server, L"ThreadingModel", L"Apartment"))
         return SELFREG_E_CLASS;
 
-    for (const wchar_t *extension : kThumbnailExtensions) {
+    for (std::string_view extension : media::kVideoExtensions) {
         for (const wchar_t *root : kExtensionRoots)
             SetText(HandlerKey(root, extension), nullptr, kProviderClassIdText);
     }
@@ -71,7 +73,7 @@ STDAPI DllRegisterServer()
 STDAPI DllUnregisterServer()
 {
     RegDeleteTreeW(HKEY_CURRENT_USER, ClassKey().c_str());
-    for (const wchar_t *extension : kThumbnailExtensions) {
+    for (std::string_view extension : media::kVideoExtensions) {
         for (const wchar_t *root : kExtensionRoots)
             RegDeleteTreeW(HKEY_CURRENT_USER, HandlerKey(root, extension).c_str());
     }

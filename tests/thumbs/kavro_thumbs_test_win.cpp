@@ -2,8 +2,8 @@
 // Arguments: the provider in the build folder (no libmpv beside it), the test layout folder (copies
 // beside the libmpv stand-in and beside an incomplete one), and the folder of generated inputs.
 
+#include "media_extensions.h"
 #include "test_stream_win.h"
-#include "thumbnail_extensions.h"
 #include "wine_path.h"
 
 #include <gtest/gtest.h>
@@ -321,9 +321,9 @@ bool KeyExists(const std::wstring &key)
     return true;
 }
 
-std::wstring HandlerKey(const std::wstring &root, const wchar_t *extension)
+std::wstring HandlerKey(const std::wstring &root, std::string_view extension)
 {
-    return root + L"." + extension + L"\\ShellEx\\" + kSlot;
+    return root + L"." + std::wstring(extension.begin(), extension.end()) + L"\\ShellEx\\" + kSlot;
 }
 
 const std::wstring kRoots[] = {L"Software\\Classes\\", L"Software\\Classes\\SystemFileAssociations\\"};
@@ -362,7 +362,7 @@ TEST_F(Registration, RegisterWritesTheWholeLayoutUnderTheCurrentUser)
     ASSERT_TRUE(ReadText(kClassKey + L"\\InprocServer32", L"ThreadingModel", &text));
     EXPECT_EQ(text, L"Apartment");
 
-    for (const wchar_t *extension : kThumbnailExtensions) {
+    for (std::string_view extension : media::kVideoExtensions) {
         for (const std::wstring &root : kRoots) {
             ASSERT_TRUE(ReadText(HandlerKey(root, extension), nullptr, &text, &bytes))
                 << Utf8(HandlerKey(root, extension));
@@ -371,7 +371,7 @@ TEST_F(Registration, RegisterWritesTheWholeLayoutUnderTheCurrentUser)
         }
     }
     // Nothing for a type outside the list.
-    EXPECT_FALSE(KeyExists(HandlerKey(kRoots[0], L"mp3")));
+    EXPECT_FALSE(KeyExists(HandlerKey(kRoots[0], "mp3")));
 }
 
 TEST_F(Registration, RegisteringTwiceLeavesOneCleanClassKey)
@@ -393,7 +393,7 @@ TEST_F(Registration, RegisteringTwiceLeavesOneCleanClassKey)
     std::wstring text;
     EXPECT_FALSE(ReadText(kClassKey + L"\\InprocServer32", L"Old", &text));
     EXPECT_TRUE(ReadText(kClassKey + L"\\InprocServer32", L"ThreadingModel", &text));
-    EXPECT_TRUE(ReadText(HandlerKey(kRoots[0], L"mkv"), nullptr, &text));
+    EXPECT_TRUE(ReadText(HandlerKey(kRoots[0], "mkv"), nullptr, &text));
     EXPECT_EQ(text, kClassIdText);
 }
 
@@ -404,11 +404,11 @@ TEST_F(Registration, UnregisterRemovesOnlyTheProvidersEntries)
     SetText(L"Software\\Classes\\.mkv", nullptr, L"OtherPlayer.mkv");
     SetText(otherSlot, nullptr, L"{11111111-2222-3333-4444-555555555555}");
     ASSERT_EQ(RunRegsvr32(L"/s \"" + g_bareProvider + L"\""), 0u);
-    ASSERT_TRUE(KeyExists(HandlerKey(kRoots[0], L"mkv")));
+    ASSERT_TRUE(KeyExists(HandlerKey(kRoots[0], "mkv")));
 
     ASSERT_EQ(RunRegsvr32(L"/s /u \"" + g_bareProvider + L"\""), 0u);
     EXPECT_FALSE(KeyExists(kClassKey));
-    for (const wchar_t *extension : kThumbnailExtensions) {
+    for (std::string_view extension : media::kVideoExtensions) {
         for (const std::wstring &root : kRoots)
             EXPECT_FALSE(KeyExists(HandlerKey(root, extension))) << Utf8(HandlerKey(root, extension));
     }

@@ -1,6 +1,7 @@
 #include "library.h"
 
 #include "folder_listing.h"
+#include "media_extensions.h"
 #include "settings.h"
 #include "whole_file.h"
 
@@ -18,38 +19,19 @@ namespace library {
 
 namespace {
 
-const QStringList kVideo = {
-    u"264"_s,   u"265"_s,  u"3g2"_s,  u"3gp"_s,  u"3gp2"_s, u"3gpp"_s, u"amv"_s,  u"asf"_s,    u"av1"_s,
-    u"avc"_s,   u"avi"_s,  u"bdmv"_s, u"bik"_s,  u"dif"_s,  u"divx"_s, u"dv"_s,   u"dvr-ms"_s, u"evo"_s,
-    u"f4p"_s,   u"f4v"_s,  u"flc"_s,  u"fli"_s,  u"flv"_s,  u"gxf"_s,  u"h264"_s, u"h265"_s,   u"hevc"_s,
-    u"ifo"_s,   u"ivf"_s,  u"m1v"_s,  u"m2p"_s,  u"m2t"_s,  u"m2ts"_s, u"m2v"_s,  u"m4v"_s,    u"mjp"_s,
-    u"mjpeg"_s, u"mjpg"_s, u"mk3d"_s, u"mkv"_s,  u"mng"_s,  u"mod"_s,  u"mov"_s,  u"mp2v"_s,   u"mp4"_s,
-    u"mpe"_s,   u"mpeg"_s, u"mpg"_s,  u"mpls"_s, u"mpv"_s,  u"mts"_s,  u"mxf"_s,  u"nsv"_s,    u"nut"_s,
-    u"nuv"_s,   u"obu"_s,  u"ogm"_s,  u"ogv"_s,  u"ogx"_s,  u"ps"_s,   u"pva"_s,  u"qt"_s,     u"rec"_s,
-    u"rm"_s,    u"rmvb"_s, u"roq"_s,  u"rv"_s,   u"smk"_s,  u"str"_s,  u"swf"_s,  u"thp"_s,    u"tivo"_s,
-    u"tod"_s,   u"tp"_s,   u"trp"_s,  u"ts"_s,   u"vc1"_s,  u"vid"_s,  u"viv"_s,  u"vivo"_s,   u"vob"_s,
-    u"vp6"_s,   u"vp7"_s,  u"vp8"_s,  u"vp9"_s,  u"vro"_s,  u"webm"_s, u"wmv"_s,  u"wtv"_s,    u"xesc"_s,
-    u"xvid"_s,  u"y4m"_s,  u"yuv"_s,
-};
+QStringList toList(const auto &extensions)
+{
+    QStringList list;
+    list.reserve(qsizetype(extensions.size()));
+    for (std::string_view ext : extensions)
+        list << QString::fromLatin1(ext.data(), qsizetype(ext.size()));
+    return list;
+}
 
-const QStringList kAudio = {
-    u"3ga"_s, u"669"_s,  u"8svx"_s,   u"a52"_s,   u"aa"_s,    u"aa3"_s,  u"aac"_s,  u"aax"_s,  u"ac3"_s,
-    u"act"_s, u"adts"_s, u"adx"_s,    u"aif"_s,   u"aifc"_s,  u"aiff"_s, u"alac"_s, u"amr"_s,  u"ape"_s,
-    u"ast"_s, u"at3"_s,  u"au"_s,     u"awb"_s,   u"brstm"_s, u"bwf"_s,  u"caf"_s,  u"dff"_s,  u"dsd"_s,
-    u"dsf"_s, u"dts"_s,  u"dtshd"_s,  u"dtsma"_s, u"eac3"_s,  u"ec3"_s,  u"fla"_s,  u"flac"_s, u"gsm"_s,
-    u"hca"_s, u"iff"_s,  u"ircam"_s,  u"it"_s,    u"kar"_s,   u"m4a"_s,  u"m4b"_s,  u"m4p"_s,  u"m4r"_s,
-    u"mac"_s, u"mid"_s,  u"midi"_s,   u"mka"_s,   u"mlp"_s,   u"mod"_s,  u"mp+"_s,  u"mp1"_s,  u"mp2"_s,
-    u"mp3"_s, u"mpa"_s,  u"mpc"_s,    u"mpga"_s,  u"mpp"_s,   u"mtm"_s,  u"ofr"_s,  u"ofs"_s,  u"oga"_s,
-    u"ogg"_s, u"oma"_s,  u"opus"_s,   u"pcm"_s,   u"qcp"_s,   u"ra"_s,   u"ram"_s,  u"raw"_s,  u"rf64"_s,
-    u"rmi"_s, u"s3m"_s,  u"sacd"_s,   u"sd2"_s,   u"sf"_s,    u"shn"_s,  u"sln"_s,  u"snd"_s,  u"spx"_s,
-    u"tak"_s, u"thd"_s,  u"truehd"_s, u"tta"_s,   u"umx"_s,   u"voc"_s,  u"vox"_s,  u"vqf"_s,  u"w64"_s,
-    u"wav"_s, u"wave"_s, u"weba"_s,   u"wma"_s,   u"wv"_s,    u"wvc"_s,  u"xm"_s,
-};
-
-const QStringList kSubtitle = {u"srt"_s, u"ass"_s,  u"ssa"_s,  u"vtt"_s,  u"sub"_s, u"idx"_s, u"sup"_s,
-                               u"smi"_s, u"sami"_s, u"ttml"_s, u"dfxp"_s, u"lrc"_s, u"mpl"_s, u"txt"_s};
-
-const QStringList kPlaylist = {u"m3u"_s, u"m3u8"_s, u"pls"_s, u"xspf"_s, u"cue"_s, u"asx"_s, u"wpl"_s};
+const QStringList kVideo = toList(media::kVideoExtensions);
+const QStringList kAudio = toList(media::kAudioExtensions);
+const QStringList kSubtitle = toList(media::kSubtitleExtensions);
+const QStringList kPlaylist = toList(media::kPlaylistExtensions);
 
 const QSet<QString> &setOf(const QStringList &list)
 {

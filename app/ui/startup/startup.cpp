@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "desktop_integration.h"
 #include "history.h"
 #include "playlists.h"
 #include "settings.h"
@@ -52,9 +53,14 @@ bool Startup::run(WindowHost &host, const QStringList &arguments)
     return host.startRoot(StartArguments::mediaArguments(arguments));
 }
 
-// The desktop integration runs in the background and reports nothing to start-up; the window is
-// shown whether or not it has finished. Both arrive with the desktop-integration work; until then
-// there is nothing to refresh.
-void Startup::startFileAssociationRefresh() {}
+// The desktop integration runs on a worker of its own and reports nothing to start-up; the window is
+// shown whether or not it has finished.
+void Startup::startFileAssociationRefresh()
+{
+    desktop::registerFileAssociations();
+}
 
-void Startup::startThumbnailRegistration() {}
+void Startup::startThumbnailRegistration()
+{
+    desktop::registerThumbnails();
+}
