@@ -75,7 +75,9 @@ constexpr std::pair<const char *, const char *> kOptions[] = {
     {"idle", "yes"},
     {"pause", "yes"},
     {"keep-open", "yes"},
-    {"audio-display", "no"},
+    // A sound file's embedded cover art is its picture (the player view shows its own audio picture
+    // only for sound files without one).
+    {"audio-display", "attachment"},
     {"network-timeout", "5"},
     {"scale", "bilinear"},
     {"dscale", "bilinear"},

@@ -221,11 +221,11 @@ TEST_F(MediaPlayerTest, SnapshotIsAnRgbPngAtTheVideoSize)
     EXPECT_GT(image.pixelColor(160, 60).saturation() + image.pixelColor(40, 200).saturation(), 0);
 }
 
-TEST_F(MediaPlayerTest, CoverArtIsNotShownAsVideo)
+TEST_F(MediaPlayerTest, CoverArtIsTheSoundFilesPicture)
 {
     QFuture<void> opened = player->open(cover);
     ASSERT_TRUE(waitFor([&] { return opened.isFinished() && player->position() > 0; }));
-    EXPECT_EQ(player->videoWidth(), 0);
+    EXPECT_TRUE(waitFor([&] { return player->videoWidth() == 300; })) << player->videoWidth();
     EXPECT_NEAR(player->duration(), 2.0, 0.15);
 }
 

@@ -6,8 +6,9 @@ import Kavro
 // The root screen. Start-up builds it inside the main window with the media named on the command
 // line (links and existing paths, in command-line order). It carries the theme: every colour below
 // follows the settings at once (the Theme glides between two themes over 200 ms), and every text
-// bound to AppSettings.tr follows the language.
-Item {
+// bound to AppSettings.tr follows the language. A focus scope: the window gives it the keyboard,
+// and it passes it on to the shown screen.
+FocusScope {
     id: app
 
     required property var initialPaths
@@ -27,6 +28,7 @@ Item {
 
     Shell {
         anchors.fill: parent
+        focus: true
         initialPaths: app.initialPaths
     }
 }

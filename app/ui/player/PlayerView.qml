@@ -1,62 +1,162 @@
 import QtQuick
 import Kavro
 
-// The screen shown while the queue has a current item: the picture edge to edge on black, the
-// subtitle lines over it and the title bar in overlay mode on top. A click on the picture plays or
-// pauses; the title bar's home chip stops playback (the shell then shows the home screen).
+// The screen shown while the queue has a current item: the picture edge to edge on black with the
+// subtitle lines, the audio picture and the centre state over it, the on-screen display, and the
+// title bar (or the full-screen top bar) and control bar that fade away while media plays and the
+// user is idle. Every key, click and wheel turn goes to PlayerViewState, which decides.
 Rectangle {
     id: view
 
     // The window's PlayerController.
     required property var controller
 
-    // The shell's actions behind the title bar's open button and settings chip.
+    // The shell's actions.
     signal openFilesRequested()
+    signal addFilesRequested()
+    signal saveQueueRequested()
+    signal openLinkRequested()
+    signal loadSubtitleRequested()
     signal settingsRequested()
+    signal noticeRequested(string text)
 
     objectName: "playerView"
     color: "black"
     focus: true
 
+    Keys.onPressed: event => {
+        event.accepted = viewState.key(event.key, event.modifiers, event.isAutoRepeat)
+    }
+
     PlayerViewState {
         id: viewState
+        objectName: "playerViewState"
         controller: view.controller
+        onOpenFilesRequested: view.openFilesRequested()
+        onAddFilesRequested: view.addFilesRequested()
+        onSaveQueueRequested: view.saveQueueRequested()
+        onOpenLinkRequested: view.openLinkRequested()
+        onLoadSubtitleRequested: view.loadSubtitleRequested()
+        onSettingsRequested: view.settingsRequested()
+        onNoticeRequested: text => view.noticeRequested(text)
     }
 
-    VideoSurface {
-        id: surface
+    Item {
+        id: stack
 
-        objectName: "videoSurface"
-        anchors.fill: parent
-        player: view.controller ? view.controller.player : null
-    }
+        anchors {
+            left: parent.left
+            top: parent.top
+            bottom: parent.bottom
+            right: queueSlot.left
+        }
 
-    MouseArea {
-        objectName: "pictureArea"
-        anchors.fill: parent
-        acceptedButtons: Qt.LeftButton
-        onClicked: {
-            view.forceActiveFocus()
-            viewState.tap()
+        VideoSurface {
+            id: surface
+
+            objectName: "videoSurface"
+            anchors.fill: parent
+            player: view.controller ? view.controller.player : null
+            fit: viewState.fit
+        }
+
+        SubtitleView {
+            anchors.fill: parent
+            text: view.controller && view.controller.player ? view.controller.player.subtitleText : ""
+        }
+
+        AudioArt {
+            anchors.fill: parent
+            visible: viewState.audioPicture
+            title: viewState.title
+            position: viewState.queuePosition
+            playing: view.controller ? view.controller.playing : false
+        }
+
+        CenterState {
+            anchors.fill: parent
+            overlay: viewState.centerOverlay
+        }
+
+        // Clicks, the wheel and pointer moves over the picture; the layers above let them through.
+        MouseArea {
+            objectName: "pictureArea"
+            anchors.fill: parent
+            acceptedButtons: Qt.LeftButton
+            hoverEnabled: true
+            cursorShape: viewState.controls.visible ? Qt.ArrowCursor : Qt.BlankCursor
+            // The platform reports the second click of a double click as a double click: it is a
+            // tap like the first, and the state tells the two apart by its own 300 ms window.
+            onClicked: {
+                view.forceActiveFocus()
+                viewState.tap()
+            }
+            onDoubleClicked: {
+                view.forceActiveFocus()
+                viewState.tap()
+            }
+            onPositionChanged: viewState.poke()
+            onWheel: wheel => viewState.wheel(wheel.angleDelta.y)
+        }
+
+        Osd {
+            objectName: "osd"
+            visible: viewState.osd.shown
+            text: viewState.osd.text
+            icon: viewState.osd.icon
+            x: (parent.width - width) / 2
+            y: (parent.height - height) * 0.225
+        }
+
+        Fade {
+            shown: viewState.controls.visible
+            anchors {
+                top: parent.top
+                left: parent.left
+                right: parent.right
+            }
+            height: viewState.fullScreen ? fullscreenTop.height : titleBar.implicitHeight
+
+            TitleBar {
+                id: titleBar
+                visible: !viewState.fullScreen
+                anchors {
+                    top: parent.top
+                    left: parent.left
+                    right: parent.right
+                }
+                overlay: true
+                showHome: true
+                title: viewState.title
+                onOpenClicked: view.openFilesRequested()
+                onSettingsClicked: view.settingsRequested()
+                onHomeClicked: viewState.home()
+            }
+
+            FullscreenTop {
+                id: fullscreenTop
+                visible: viewState.fullScreen
+                anchors {
+                    top: parent.top
+                    left: parent.left
+                    right: parent.right
+                }
+                title: viewState.title
+                onExitClicked: viewState.toggleFullScreen()
+            }
         }
     }
 
-    SubtitleView {
-        anchors.fill: parent
-        text: view.controller && view.controller.player ? view.controller.player.subtitleText : ""
-    }
+    // The queue panel's place at the right edge.
+    Item {
+        id: queueSlot
 
-    TitleBar {
+        objectName: "queueSlot"
         anchors {
             top: parent.top
-            left: parent.left
+            bottom: parent.bottom
             right: parent.right
         }
-        overlay: true
-        showHome: true
-        title: viewState.title
-        onOpenClicked: view.openFilesRequested()
-        onSettingsClicked: view.settingsRequested()
-        onHomeClicked: viewState.home()
+        width: 0
     }
 }

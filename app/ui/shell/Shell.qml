@@ -5,7 +5,7 @@ import Kavro
 
 // The one screen under the application root: the home layout while nothing is current, the player
 // view as soon as something is; files can be dropped anywhere on it. ShellState decides, this lays out.
-Item {
+FocusScope {
     id: shell
 
     // Links and existing paths from the command line, opened once at start.
@@ -28,6 +28,8 @@ Item {
         anchors.fill: parent
         focus: true
         sourceComponent: shellState.hasMedia ? playerScreen : homeScreen
+        // Each screen takes the keyboard when it appears (the player view owns every key).
+        onLoaded: item.forceActiveFocus()
     }
 
     Component {
@@ -88,7 +90,12 @@ Item {
             controller: shellState.controller
             focus: true
             onOpenFilesRequested: shellState.openFiles(false)
+            onAddFilesRequested: shellState.openFiles(true)
+            onSaveQueueRequested: shellState.saveQueue()
+            onOpenLinkRequested: shellState.openUrl()
+            onLoadSubtitleRequested: shellState.loadSubtitleFile()
             onSettingsRequested: shellState.settings()
+            onNoticeRequested: text => shellState.showToast(text)
         }
     }
 

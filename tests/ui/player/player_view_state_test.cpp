@@ -1,10 +1,22 @@
+#include "controls_visibility.h"
 #include "fake_media_player.h"
 #include "fake_window_service.h"
 #include "history.h"
+#include "language_guard.h"
+#include "osd_model.h"
 #include "player_controller.h"
+#include "player_text.h"
 #include "player_view_state.h"
+#include "wait_for.h"
+
+#include <QBuffer>
+#include <QImage>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -63,4 +75,171 @@ TEST(PlayerViewState, ClickTogglesPlayAndHomeStops)
     state.home();
     EXPECT_FALSE(f.controller->hasMedia());
     EXPECT_EQ(f.window.title(), "KAVRO PLAYER");
+}
+
+TEST(PlayerViewState, ClickPlaysOrPausesAtOnceAndADoubleClickTogglesFullScreenLeavingPlayback)
+{
+    ViewFixture f;
+    f.controller->openAll({"/films/Holiday.mkv"});
+    PlayerViewState state;
+    state.setWindow(&f.window);
+    state.setController(f.controller.get());
+
+    state.tap();
+    EXPECT_FALSE(f.controller->playing()); // at once, no waiting for a second click
+    state.tap();                           // within 300 ms: undone, full screen
+    EXPECT_TRUE(f.controller->playing());
+    EXPECT_TRUE(state.fullScreen());
+    EXPECT_TRUE(f.window.isFullScreen());
+}
+
+TEST(PlayerViewState, KeysSeekChangeVolumeAndSpeedWithTheirOnScreenTexts)
+{
+    LanguageGuard lang(u"en"_s);
+    ViewFixture f;
+    f.controller->openAll({"/films/Holiday.mkv"});
+    f.player->reportDuration(100);
+    f.player->reportPosition(50);
+    f.player->setVolume(98);
+    PlayerViewState state;
+    state.setWindow(&f.window);
+    state.setController(f.controller.get());
+
+    EXPECT_TRUE(state.key(Qt::Key_Right, Qt::NoModifier, true));
+    EXPECT_EQ(f.player->position(), 55);
+    EXPECT_EQ(state.osd()->text(), u"+5 s"_s);
+    EXPECT_TRUE(state.key(Qt::Key_J, Qt::NoModifier, false));
+    EXPECT_EQ(f.player->position(), 45);
+    EXPECT_EQ(state.osd()->text(), u"\u221210 s"_s);
+
+    // Volume at the top stays there and shows it again; the text comes from the value sent.
+    state.key(Qt::Key_Up, Qt::NoModifier, false);
+    EXPECT_EQ(state.osd()->text(), u"100 %"_s);
+    state.key(Qt::Key_Up, Qt::NoModifier, true);
+    EXPECT_EQ(state.osd()->text(), u"100 %"_s);
+    f.player->setVolume(3);
+    state.wheel(+120); // towards the user: quieter
+    EXPECT_EQ(state.osd()->text(), u"0 %"_s);
+    EXPECT_EQ(state.osd()->icon(), playertext::icon::volumeOff);
+    state.wheel(-120);
+    EXPECT_EQ(f.player->volume(), 5);
+
+    // Mute: the outcome follows from the volume before the toggle, held M toggles once.
+    state.key(Qt::Key_M, Qt::NoModifier, false);
+    EXPECT_EQ(state.osd()->text(), u"Muted"_s);
+    EXPECT_FALSE(state.key(Qt::Key_M, Qt::NoModifier, true));
+    EXPECT_EQ(f.player->volume(), 0);
+    state.key(Qt::Key_M, Qt::NoModifier, false);
+    EXPECT_EQ(state.osd()->text(), u"Sound on"_s);
+    EXPECT_EQ(f.player->volume(), 5);
+
+    state.key(Qt::Key_BracketRight, Qt::NoModifier, false);
+    EXPECT_EQ(f.player->rate(), 1.25);
+    EXPECT_EQ(state.osd()->text(), u"× 1.25"_s);
+    state.key(Qt::Key_Backspace, Qt::NoModifier, false);
+    EXPECT_EQ(f.player->rate(), 1.0);
+    EXPECT_EQ(state.osd()->text(), u"× 1"_s);
+
+    state.key(Qt::Key_A, Qt::NoModifier, false);
+    EXPECT_EQ(state.fit(), 1);
+    EXPECT_EQ(state.osd()->text(), u"Fill"_s);
+
+    // The on-screen display clears itself.
+    EXPECT_TRUE(state.osd()->shown());
+    EXPECT_TRUE(waitFor([&] { return !state.osd()->shown(); }, 3000));
+
+    // Keys that pass on.
+    EXPECT_FALSE(state.key(Qt::Key_O, Qt::NoModifier, false));
+    EXPECT_FALSE(state.key(Qt::Key_X, Qt::NoModifier, false));
+}
+
+TEST(PlayerViewState, LeavingTheViewRestoresTheNormalWindow)
+{
+    LanguageGuard lang(u"fr"_s);
+    ViewFixture f;
+    f.controller->openAll({"/films/Holiday.mkv"});
+    {
+        PlayerViewState state;
+        state.setWindow(&f.window);
+        state.setController(f.controller.get());
+        state.key(Qt::Key_F, Qt::NoModifier, false);
+        state.key(Qt::Key_T, Qt::NoModifier, false);
+        EXPECT_EQ(state.osd()->text(), u"Toujours visible"_s);
+        EXPECT_TRUE(f.window.isFullScreen());
+        EXPECT_TRUE(f.window.isAlwaysOnTop());
+        // Escape leaves full screen; outside it Escape is consumed and does nothing.
+        EXPECT_TRUE(state.key(Qt::Key_Escape, Qt::NoModifier, false));
+        EXPECT_FALSE(f.window.isFullScreen());
+        EXPECT_TRUE(state.key(Qt::Key_Escape, Qt::NoModifier, false));
+        EXPECT_FALSE(f.window.isFullScreen());
+        state.key(Qt::Key_F11, Qt::NoModifier, false);
+        EXPECT_TRUE(f.window.isFullScreen());
+    }
+    EXPECT_FALSE(f.window.isFullScreen());
+    EXPECT_FALSE(f.window.isAlwaysOnTop());
+    EXPECT_EQ(f.window.title(), "KAVRO PLAYER");
+}
+
+TEST(PlayerViewState, ControlsHideAfterIdleOnlyWhilePlayingAndFreeOfPointerAndMenus)
+{
+    ViewFixture f;
+    f.controller->openAll({"/films/Holiday.mkv"});
+    PlayerViewState state;
+    state.setWindow(&f.window);
+    state.setController(f.controller.get());
+    ControlsVisibility *controls = state.controls();
+    ASSERT_TRUE(f.controller->playing());
+    EXPECT_TRUE(controls->visible());
+    EXPECT_TRUE(waitFor([&] { return !controls->visible(); }, 5000));
+
+    // A key brings them back; paused they never hide.
+    state.key(Qt::Key_Space, Qt::NoModifier, false);
+    EXPECT_TRUE(controls->visible());
+    EXPECT_FALSE(waitFor([&] { return !controls->visible(); }, 3200));
+
+    // Playing again with the pointer on the bar, then with a menu open: they stay.
+    state.key(Qt::Key_Space, Qt::NoModifier, false);
+    controls->setPointerOnControls(true);
+    EXPECT_FALSE(waitFor([&] { return !controls->visible(); }, 3200));
+    controls->setPointerOnControls(false);
+    controls->setMenuOpen(true);
+    state.poke();
+    EXPECT_FALSE(waitFor([&] { return !controls->visible(); }, 3200));
+    controls->setMenuOpen(false); // closing the menu pokes: hidden 2.5 s later
+    EXPECT_TRUE(waitFor([&] { return !controls->visible(); }, 5000));
+}
+
+TEST(PlayerViewState, SnapshotNoticeSaysWhetherAPictureWasSaved)
+{
+    LanguageGuard lang(u"en"_s);
+    ViewFixture f;
+    f.controller->openAll({"/films/Holiday.mkv"});
+    PlayerViewState state;
+    state.setWindow(&f.window);
+    state.setController(f.controller.get());
+    QStringList notices;
+    QObject::connect(&state, &PlayerViewState::noticeRequested, [&](const QString &t) { notices << t; });
+
+    state.key(Qt::Key_S, Qt::NoModifier, false);
+    ASSERT_TRUE(waitFor([&] { return notices.size() == 1; }));
+    EXPECT_EQ(notices.last(), u"No picture to capture"_s);
+
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QBuffer buffer(&f.player->snapshotBytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    state.key(Qt::Key_S, Qt::NoModifier, false);
+    ASSERT_TRUE(waitFor([&] { return notices.size() == 2; }));
+    EXPECT_EQ(notices.last(), u"Snapshot saved to Pictures\\KAVRO PLAYER"_s);
+
+    // The other actions go to the shell.
+    int opens = 0, links = 0, saves = 0;
+    QObject::connect(&state, &PlayerViewState::openFilesRequested, [&] { ++opens; });
+    QObject::connect(&state, &PlayerViewState::openLinkRequested, [&] { ++links; });
+    QObject::connect(&state, &PlayerViewState::saveQueueRequested, [&] { ++saves; });
+    state.key(Qt::Key_O, Qt::ControlModifier, false);
+    state.key(Qt::Key_L, Qt::ControlModifier, false);
+    state.key(Qt::Key_S, Qt::ControlModifier, false);
+    EXPECT_EQ(std::tuple(opens, links, saves), std::tuple(1, 1, 1));
 }

@@ -1,0 +1,73 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Kavro
+
+// The logo with three rings growing out of it, a third of a cycle apart; the rings freeze while
+// nothing plays.
+Item {
+    id: pulse
+
+    property bool playing
+    property color accent
+    property real phase: 0
+
+    width: 260
+    height: 260
+
+    NumberAnimation on phase {
+        from: 0
+        to: 1
+        duration: 1600
+        loops: Animation.Infinite
+        running: true
+        paused: !pulse.playing
+    }
+
+    Repeater {
+        model: 3
+        Rectangle {
+            required property int index
+            readonly property real t: (pulse.phase + index / 3) % 1
+
+            anchors.centerIn: parent
+            width: 150 + 110 * t
+            height: width
+            radius: width / 2
+            color: "transparent"
+            border.width: 2
+            border.color: Qt.rgba(pulse.accent.r, pulse.accent.g, pulse.accent.b, (1 - t) * 0.5)
+        }
+    }
+
+    DropShadow {
+        anchors.fill: logo
+        source: logo
+        radius: 40
+        samples: 81
+        color: Qt.rgba(pulse.accent.r, pulse.accent.g, pulse.accent.b, 0.5)
+    }
+    Rectangle {
+        id: logo
+
+        anchors.centerIn: parent
+        width: 150
+        height: 150
+        radius: 34
+        color: "transparent"
+        layer.enabled: true
+        layer.effect: OpacityMask {
+            maskSource: Rectangle {
+                width: 150
+                height: 150
+                radius: 34
+            }
+        }
+
+        Image {
+            anchors.fill: parent
+            source: "qrc:/assets/logo.png"
+            fillMode: Image.PreserveAspectCrop
+            sourceSize: Qt.size(300, 300)
+        }
+    }
+}

@@ -1,0 +1,156 @@
+// The player view in the real window with the real controller and libmpv, under Xvfb: keys, clicks,
+// the on-screen display, window modes and the overlays in the middle of the picture.
+#include "controls_visibility.h"
+#include "media_fixtures.h"
+#include "player_controller.h"
+#include "player_view_state.h"
+#include "qt_path.h"
+#include "settings.h"
+#include "shell_state.h"
+#include "ui_session.h"
+#include "window_service.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kDeadline = 20000; // ms: a cold shader cache and a loaded machine are slow
+
+PlayerController *controllerOf(const UiSession &session)
+{
+    auto *shell = qobject_cast<ShellState *>(session.findObject(u"shellState"_s));
+    return shell ? shell->controller() : nullptr;
+}
+
+PlayerViewState *viewStateOf(const UiSession &session)
+{
+    return qobject_cast<PlayerViewState *>(session.findObject(u"playerViewState"_s));
+}
+
+bool shown(const UiSession &session, const QString &name)
+{
+    QQuickItem *item = session.find(name);
+    return item && item->isVisible();
+}
+
+} // namespace
+
+TEST(PlayerViewUi, RightSeeksFiveSecondsAndShowsTheOnScreenDisplay)
+{
+    Settings::instance()->update(Settings::Changes{.lang = u"en"_s});
+    MediaFixtures media;
+    UiSession session({q(media.video("long.mkv", 30))});
+    ASSERT_TRUE(session.ok());
+    PlayerController *controller = controllerOf(session);
+    ASSERT_NE(controller, nullptr);
+    ASSERT_TRUE(UiSession::waitFor([&] { return controller->position() > 0.2; }, kDeadline));
+
+    const double before = controller->position();
+    session.key(Qt::Key_Right);
+    ASSERT_TRUE(UiSession::waitFor([&] { return shown(session, u"osd"_s); }));
+    EXPECT_EQ(session.find(u"osdText"_s)->property("text").toString(), u"+5 s"_s);
+    ASSERT_TRUE(UiSession::waitFor([&] { return controller->position() >= before + 4.5; }, kDeadline));
+    EXPECT_LT(controller->position(), before + 8);
+    // The display goes by itself.
+    EXPECT_TRUE(UiSession::waitFor([&] { return !shown(session, u"osd"_s); }, 5000));
+}
+
+TEST(PlayerViewUi, ClickPausesWithThePlaySymbolDoubleClickTogglesFullScreenEscapeLeaves)
+{
+    MediaFixtures media;
+    UiSession session({q(media.video("long.mkv", 30))});
+    ASSERT_TRUE(session.ok());
+    PlayerController *controller = controllerOf(session);
+    ASSERT_NE(controller, nullptr);
+    ASSERT_TRUE(UiSession::waitFor([&] { return controller->playing() && controller->duration() > 0; }, kDeadline));
+    QQuickItem *picture = session.waitForItem(u"pictureArea"_s);
+    ASSERT_NE(picture, nullptr);
+
+    session.click(picture);
+    ASSERT_TRUE(UiSession::waitFor([&] { return !controller->playing(); }));
+    EXPECT_TRUE(UiSession::waitFor([&] { return shown(session, u"playSymbol"_s); }));
+    // Paused, the controls stay: the title bar is shown.
+    EXPECT_TRUE(shown(session, u"titleBar"_s));
+
+    // A separate click, not the second of a double click.
+    ASSERT_TRUE(UiSession::waitFor([&] { return !viewStateOf(session)->tapPending(); }));
+    session.click(picture);
+    ASSERT_TRUE(UiSession::waitFor([&] { return controller->playing(); }));
+    EXPECT_TRUE(UiSession::waitFor([&] { return !shown(session, u"playSymbol"_s); }));
+
+    // The double click: full screen, playback as it was.
+    ASSERT_TRUE(UiSession::waitFor([&] { return !viewStateOf(session)->tapPending(); }));
+    session.doubleClick(picture);
+    ASSERT_TRUE(UiSession::waitFor([&] { return WindowService::current()->isFullScreen(); }));
+    EXPECT_TRUE(UiSession::waitFor([&] { return controller->playing(); }));
+    EXPECT_TRUE(shown(session, u"fullscreenTop"_s) || !viewStateOf(session)->controls()->visible());
+
+    session.key(Qt::Key_Escape);
+    EXPECT_TRUE(UiSession::waitFor([&] { return !WindowService::current()->isFullScreen(); }));
+    session.key(Qt::Key_F);
+    EXPECT_TRUE(UiSession::waitFor([&] { return WindowService::current()->isFullScreen(); }));
+    session.key(Qt::Key_Escape);
+    EXPECT_TRUE(UiSession::waitFor([&] { return !WindowService::current()->isFullScreen(); }));
+    EXPECT_TRUE(controller->playing());
+}
+
+TEST(PlayerViewUi, LeavingTheViewInFullScreenAndOnTopRestoresTheNormalWindow)
+{
+    MediaFixtures media;
+    UiSession session({q(media.video("Holiday.mkv", 30))});
+    ASSERT_TRUE(session.ok());
+    PlayerController *controller = controllerOf(session);
+    ASSERT_NE(controller, nullptr);
+    ASSERT_TRUE(UiSession::waitFor([&] { return controller->playing(); }, kDeadline));
+    EXPECT_EQ(session.window()->title(), u"Holiday - KAVRO PLAYER"_s);
+
+    session.key(Qt::Key_F);
+    session.key(Qt::Key_T);
+    ASSERT_TRUE(UiSession::waitFor(
+        [&] { return WindowService::current()->isFullScreen() && WindowService::current()->isAlwaysOnTop(); }));
+
+    session.key(Qt::Key_MediaStop);
+    ASSERT_TRUE(UiSession::waitFor([&] { return !controller->hasMedia() && session.find(u"homeLayout"_s); }));
+    EXPECT_TRUE(UiSession::waitFor([&] { return !WindowService::current()->isFullScreen(); }));
+    EXPECT_FALSE(WindowService::current()->isAlwaysOnTop());
+    EXPECT_EQ(session.window()->title(), u"KAVRO PLAYER"_s);
+}
+
+TEST(PlayerViewUi, AnUnplayableFileShowsTheFailureCard)
+{
+    Settings::instance()->update(Settings::Changes{.lang = u"en"_s});
+    MediaFixtures media;
+    UiSession session({q(media.corrupt("broken.mp4"))});
+    ASSERT_TRUE(session.ok());
+    EXPECT_TRUE(UiSession::waitFor([&] { return shown(session, u"failureCard"_s); }, kDeadline));
+    EXPECT_FALSE(shown(session, u"playSymbol"_s));
+}
+
+TEST(PlayerViewUi, ASoundFileShowsTheAudioPictureUnlessItHasCoverArt)
+{
+    MediaFixtures media;
+    const QString tone = q(media.audio("Sunrise.mp3", 20));
+    const QString cover = q(media.audioWithCover("Harbour.mp3", 20, 300, 300));
+    UiSession session({tone, cover});
+    ASSERT_TRUE(session.ok());
+    PlayerController *controller = controllerOf(session);
+    ASSERT_NE(controller, nullptr);
+    ASSERT_TRUE(UiSession::waitFor([&] { return controller->playing(); }, kDeadline));
+
+    // Name order: Harbour (cover) first.
+    ASSERT_EQ(controller->current(), cover);
+    EXPECT_TRUE(UiSession::waitFor([&] { return controller->player()->videoWidth() == 300; }, kDeadline));
+    EXPECT_FALSE(shown(session, u"audioArt"_s));
+
+    session.key(Qt::Key_N);
+    ASSERT_TRUE(UiSession::waitFor([&] { return controller->current() == tone && controller->playing(); }, kDeadline));
+    ASSERT_TRUE(UiSession::waitFor([&] { return shown(session, u"audioArt"_s); }, kDeadline));
+    EXPECT_EQ(session.find(u"audioTitle"_s)->property("text").toString(), u"Sunrise"_s);
+    EXPECT_EQ(session.find(u"audioPosition"_s)->property("text").toString(), u"2 / 2"_s);
+    session.saveScreenshot(u"audio-picture"_s);
+}
