@@ -39,35 +39,39 @@ Item {
         }
     }
 
-    DropShadow {
-        anchors.fill: logo
-        source: logo
-        radius: 40
-        samples: 81
-        color: Qt.rgba(pulse.accent.r, pulse.accent.g, pulse.accent.b, 0.5)
-    }
+    // The logo cut to a rounded square, drawn by its shadow effect (which draws its source too).
     Rectangle {
+        id: shape
+
+        width: 150
+        height: 150
+        radius: 34
+        visible: false
+    }
+    Image {
         id: logo
 
         anchors.centerIn: parent
         width: 150
         height: 150
-        radius: 34
-        color: "transparent"
-        layer.enabled: true
-        layer.effect: OpacityMask {
-            maskSource: Rectangle {
-                width: 150
-                height: 150
-                radius: 34
-            }
-        }
+        source: "qrc:/assets/logo.png"
+        fillMode: Image.PreserveAspectCrop
+        sourceSize: Qt.size(300, 300)
+        visible: false
+    }
+    OpacityMask {
+        id: masked
 
-        Image {
-            anchors.fill: parent
-            source: "qrc:/assets/logo.png"
-            fillMode: Image.PreserveAspectCrop
-            sourceSize: Qt.size(300, 300)
-        }
+        anchors.fill: logo
+        source: logo
+        maskSource: shape
+        visible: false
+    }
+    DropShadow {
+        anchors.fill: masked
+        source: masked
+        radius: 40
+        samples: 81
+        color: Qt.rgba(pulse.accent.r, pulse.accent.g, pulse.accent.b, 0.5)
     }
 }

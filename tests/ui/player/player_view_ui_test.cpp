@@ -152,5 +152,9 @@ TEST(PlayerViewUi, ASoundFileShowsTheAudioPictureUnlessItHasCoverArt)
     ASSERT_TRUE(UiSession::waitFor([&] { return shown(session, u"audioArt"_s); }, kDeadline));
     EXPECT_EQ(session.find(u"audioTitle"_s)->property("text").toString(), u"Sunrise"_s);
     EXPECT_EQ(session.find(u"audioPosition"_s)->property("text").toString(), u"2 / 2"_s);
+    // Playing sound is not waiting for data.
+    ASSERT_TRUE(UiSession::waitFor([&] { return controller->position() > 1; }, kDeadline));
+    EXPECT_FALSE(controller->player()->buffering());
+    EXPECT_FALSE(shown(session, u"bufferingRing"_s));
     session.saveScreenshot(u"audio-picture"_s);
 }
