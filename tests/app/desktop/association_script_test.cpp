@@ -1,6 +1,7 @@
 // The Windows registry scripts as text: format, escaping, section order, and input that must not
 // change what a script does. The import itself is tested under Wine (desktop_registry_test_win).
 #include "association_script.h"
+#include "instance_record.h"
 #include "media_extensions.h"
 #include "store_install.h"
 
@@ -13,30 +14,10 @@ namespace {
 
 using namespace std::string_literals;
 
+// The scripts' text as UTF-8, for readable failures; a test text is never malformed.
 std::string utf8(std::u16string_view text)
 {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size())
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
+    return instance::toUtf8(text).value_or("<malformed UTF-16>");
 }
 
 std::u16string u16(std::string_view ascii)

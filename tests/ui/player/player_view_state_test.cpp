@@ -29,6 +29,13 @@ struct ViewFixture {
     }
     ~ViewFixture() { History::instance()->clear(); }
 
+    // The view over this window and controller.
+    void attach(PlayerViewState &state)
+    {
+        state.setWindow(&window);
+        state.setController(controller.get());
+    }
+
     FakeWindowService window;
     FakeMediaPlayer *player = nullptr;
     std::unique_ptr<PlayerController> controller;
@@ -42,8 +49,7 @@ TEST(PlayerViewState, WindowTitleFollowsTheCurrentItemAndIsRestoredWhenTheViewGo
     f.controller->openAll({"/films/Holiday.mkv", "https://example.com/live/stream.m3u8", "C:\\Vidéos\\Été 2024.mp4"});
     {
         PlayerViewState state;
-        state.setWindow(&f.window);
-        state.setController(f.controller.get());
+        f.attach(state);
         EXPECT_EQ(f.window.title(), "Holiday - KAVRO PLAYER");
         EXPECT_EQ(state.title(), "Holiday");
 
@@ -65,8 +71,7 @@ TEST(PlayerViewState, ClickTogglesPlayAndHomeStops)
     ViewFixture f;
     f.controller->openAll({"/films/Holiday.mkv"});
     PlayerViewState state;
-    state.setWindow(&f.window);
-    state.setController(f.controller.get());
+    f.attach(state);
     ASSERT_TRUE(f.controller->playing());
     state.tap();
     EXPECT_FALSE(f.controller->playing());
@@ -82,8 +87,7 @@ TEST(PlayerViewState, ClickPlaysOrPausesAtOnceAndADoubleClickTogglesFullScreenLe
     ViewFixture f;
     f.controller->openAll({"/films/Holiday.mkv"});
     PlayerViewState state;
-    state.setWindow(&f.window);
-    state.setController(f.controller.get());
+    f.attach(state);
 
     state.tap();
     EXPECT_FALSE(f.controller->playing()); // at once, no waiting for a second click
@@ -102,8 +106,7 @@ TEST(PlayerViewState, KeysSeekChangeVolumeAndSpeedWithTheirOnScreenTexts)
     f.player->reportPosition(50);
     f.player->setVolume(98);
     PlayerViewState state;
-    state.setWindow(&f.window);
-    state.setController(f.controller.get());
+    f.attach(state);
 
     EXPECT_TRUE(state.key(Qt::Key_Right, Qt::NoModifier, true));
     EXPECT_EQ(f.player->position(), 55);
@@ -160,8 +163,7 @@ TEST(PlayerViewState, LeavingTheViewRestoresTheNormalWindow)
     f.controller->openAll({"/films/Holiday.mkv"});
     {
         PlayerViewState state;
-        state.setWindow(&f.window);
-        state.setController(f.controller.get());
+        f.attach(state);
         state.key(Qt::Key_F, Qt::NoModifier, false);
         state.key(Qt::Key_T, Qt::NoModifier, false);
         EXPECT_EQ(state.osd()->text(), u"Toujours visible"_s);
@@ -185,8 +187,7 @@ TEST(PlayerViewState, ControlsHideAfterIdleOnlyWhilePlayingAndFreeOfPointerAndMe
     ViewFixture f;
     f.controller->openAll({"/films/Holiday.mkv"});
     PlayerViewState state;
-    state.setWindow(&f.window);
-    state.setController(f.controller.get());
+    f.attach(state);
     ControlsVisibility *controls = state.controls();
     ASSERT_TRUE(f.controller->playing());
     EXPECT_TRUE(controls->visible());
@@ -215,8 +216,7 @@ TEST(PlayerViewState, SnapshotNoticeSaysWhetherAPictureWasSaved)
     ViewFixture f;
     f.controller->openAll({"/films/Holiday.mkv"});
     PlayerViewState state;
-    state.setWindow(&f.window);
-    state.setController(f.controller.get());
+    f.attach(state);
     QStringList notices;
     QObject::connect(&state, &PlayerViewState::noticeRequested, [&](const QString &t) { notices << t; });
 
