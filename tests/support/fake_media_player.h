@@ -108,6 +108,12 @@ public:
     void reportPosition(double seconds) { setPosition(seconds); }
     void reportDuration(double seconds) { setDuration(seconds); }
     void reportPlaying(bool playing) { setPlaying(playing); }
+    void reportBuffered(double seconds) { setBufferedPosition(seconds); }
+    void reportTracks(const QVariantList &tracks) { setTracks(tracks); }
+    void reportSelectedTracks(const QString &audioId, const QString &subtitleId)
+    {
+        setSelectedTracks(audioId, subtitleId);
+    }
     void reportEnd()
     {
         setPosition(duration());
