@@ -1,8 +1,10 @@
-// Draws the application's images into assets/: the logo, the home background and the two side
-// column posters (French and English). Run through scripts/make-assets; the output is committed, so
-// a build never needs this program.
+// Draws the application's images into assets/: the logo, the home background, the two side column
+// posters (French and English), and in assets/apps/ the suite button (French and English) and one
+// picture per application of the suite. Run through scripts/make-assets; the output is committed,
+// so a build never needs this program.
 #include <QDir>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -11,6 +13,7 @@
 #include <QRadialGradient>
 #include <QRandomGenerator>
 #include <QString>
+#include <QtMath>
 
 #include <cmath>
 #include <cstdio>
@@ -96,8 +99,9 @@ QImage homeBackground(int w, int h)
         const qreal x = rng.bounded(w), y = rng.bounded(h);
         const qreal r = 40 + rng.bounded(220);
         const int alpha = 10 + rng.bounded(28);
-        const QColor tint = i % 3 == 0 ? QColor(0x8A, 0x3F, 0xFC) : i % 3 == 1 ? QColor(0x2F, 0x6B, 0xFF)
-                                                                               : QColor(0xFF, 0xFF, 0xFF);
+        const QColor tint = i % 3 == 0   ? QColor(0x8A, 0x3F, 0xFC)
+                            : i % 3 == 1 ? QColor(0x2F, 0x6B, 0xFF)
+                                         : QColor(0xFF, 0xFF, 0xFF);
         QRadialGradient g(x, y, r);
         QColor c = tint;
         c.setAlpha(alpha);
@@ -170,14 +174,19 @@ QImage sidePoster(int w, int h, const Poster &text)
     // Progress bar along the screen's foot.
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 60));
-    p.drawRoundedRect(QRectF(screen.left() + 5 * s, screen.bottom() - 6 * s, screen.width() - 10 * s, 1.4 * s), s, s);
+    p.drawRoundedRect(
+        QRectF(screen.left() + 5 * s, screen.bottom() - 6 * s, screen.width() - 10 * s, 1.4 * s), s, s);
     p.setBrush(QColor(0xFF, 0xFF, 0xFF));
-    p.drawRoundedRect(QRectF(screen.left() + 5 * s, screen.bottom() - 6 * s, (screen.width() - 10 * s) * 0.62, 1.4 * s),
-                      s, s);
-    p.drawEllipse(QPointF(screen.left() + 5 * s + (screen.width() - 10 * s) * 0.62, screen.bottom() - 5.3 * s), 1.8 * s,
-                  1.8 * s);
+    p.drawRoundedRect(
+        QRectF(screen.left() + 5 * s, screen.bottom() - 6 * s, (screen.width() - 10 * s) * 0.62, 1.4 * s), s,
+        s);
+    p.drawEllipse(
+        QPointF(screen.left() + 5 * s + (screen.width() - 10 * s) * 0.62, screen.bottom() - 5.3 * s), 1.8 * s,
+        1.8 * s);
     const qreal markSize = 24 * s;
-    drawMark(p, QRectF(screen.center().x() - markSize / 2, screen.center().y() - markSize / 2 - 3 * s, markSize, markSize),
+    drawMark(p,
+             QRectF(screen.center().x() - markSize / 2, screen.center().y() - markSize / 2 - 3 * s, markSize,
+                    markSize),
              QColor(0xFF, 0xFF, 0xFF));
 
     // Texts.
@@ -220,6 +229,176 @@ QImage sidePoster(int w, int h, const Poster &text)
     return img;
 }
 
+// --- The KAVRO suite -------------------------------------------------------------------------------
+
+const QColor kRed(0xE1, 0x06, 0x00);
+
+struct SuiteApp
+{
+    const char *id;
+    QColor from;
+    QColor to;
+    void (*glyph)(QPainter &, const QRectF &);
+};
+
+void glyphPlayer(QPainter &p, const QRectF &box)
+{
+    drawMark(p, box, Qt::white);
+}
+
+// A timeline: three clips on their tracks and the playhead across them.
+void glyphStudio(QPainter &p, const QRectF &box)
+{
+    const qreal u = box.width() / 100.0;
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(box.left() + 20 * u, box.top() + 30 * u, 38 * u, 11 * u), 3 * u, 3 * u);
+    p.setBrush(QColor(255, 255, 255, 190));
+    p.drawRoundedRect(QRectF(box.left() + 34 * u, box.top() + 45 * u, 46 * u, 11 * u), 3 * u, 3 * u);
+    p.setBrush(QColor(255, 255, 255, 140));
+    p.drawRoundedRect(QRectF(box.left() + 20 * u, box.top() + 60 * u, 30 * u, 11 * u), 3 * u, 3 * u);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(box.left() + 61 * u, box.top() + 22 * u, 3 * u, 56 * u));
+    QPainterPath head;
+    head.moveTo(box.left() + 55.5 * u, box.top() + 18 * u);
+    head.lineTo(box.left() + 69.5 * u, box.top() + 18 * u);
+    head.lineTo(box.left() + 62.5 * u, box.top() + 26 * u);
+    head.closeSubpath();
+    p.drawPath(head);
+}
+
+// A picture frame: sun and mountains.
+void glyphPhoto(QPainter &p, const QRectF &box)
+{
+    const qreal u = box.width() / 100.0;
+    const QRectF frame(box.left() + 20 * u, box.top() + 26 * u, 60 * u, 48 * u);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Qt::white, 5 * u, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawRoundedRect(frame, 6 * u, 6 * u);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(frame.left() + 16 * u, frame.top() + 14 * u), 5.5 * u, 5.5 * u);
+    QPainterPath hills;
+    hills.moveTo(frame.left() + 6 * u, frame.bottom() - 6 * u);
+    hills.lineTo(frame.left() + 22 * u, frame.top() + 24 * u);
+    hills.lineTo(frame.left() + 32 * u, frame.top() + 34 * u);
+    hills.lineTo(frame.left() + 42 * u, frame.top() + 18 * u);
+    hills.lineTo(frame.right() - 6 * u, frame.bottom() - 6 * u);
+    hills.closeSubpath();
+    p.drawPath(hills);
+}
+
+// Two arrows chasing each other round a circle.
+void glyphConvert(QPainter &p, const QRectF &box)
+{
+    const qreal u = box.width() / 100.0;
+    const QRectF ring(box.left() + 26 * u, box.top() + 26 * u, 48 * u, 48 * u);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Qt::white, 7 * u, Qt::SolidLine, Qt::FlatCap));
+    p.drawArc(ring, 30 * 16, 130 * 16);
+    p.drawArc(ring, 210 * 16, 130 * 16);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    const QPointF c = ring.center();
+    const qreal r = ring.width() / 2;
+    for (const qreal end : {30.0, 210.0}) {
+        // Arrow head at the arc's start angle, pointing along the clockwise direction.
+        const qreal a = qDegreesToRadians(end);
+        const QPointF tip(c.x() + r * std::cos(a), c.y() - r * std::sin(a));
+        const QPointF along(std::sin(a), std::cos(a)); // clockwise tangent (y grows downwards)
+        const QPointF out(std::cos(a), -std::sin(a));
+        QPainterPath head;
+        head.moveTo(tip + along * 9 * u);
+        head.lineTo(tip + out * 9 * u - along * 3 * u);
+        head.lineTo(tip - out * 9 * u - along * 3 * u);
+        head.closeSubpath();
+        p.drawPath(head);
+    }
+}
+
+const SuiteApp kSuite[] = {
+    {"player", QColor(0x3A, 0x2F, 0x6E), QColor(0x10, 0x0E, 0x1C), glyphPlayer},
+    {"studio", QColor(0xFF, 0x8A, 0x1F), QColor(0xC2, 0x18, 0x2B), glyphStudio},
+    {"photo", QColor(0x1F, 0xC8, 0xB4), QColor(0x1B, 0x5F, 0xD6), glyphPhoto},
+    {"convert", QColor(0xA3, 0x4B, 0xF0), QColor(0xE0, 0x35, 0x8C), glyphConvert},
+};
+
+// A square picture filled to its edges (the page rounds its corners).
+QImage appPicture(const SuiteApp &app, int size)
+{
+    QImage img(size, size, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient bg(0, 0, size, size);
+    bg.setColorAt(0.0, app.from);
+    bg.setColorAt(1.0, app.to);
+    p.fillRect(img.rect(), bg);
+    QRadialGradient shine(size * 0.3, size * 0.2, size * 0.8);
+    shine.setColorAt(0.0, QColor(255, 255, 255, 55));
+    shine.setColorAt(1.0, QColor(255, 255, 255, 0));
+    p.fillRect(img.rect(), shine);
+    app.glyph(p, QRectF(0, 0, size, size));
+    return img;
+}
+
+// The side column's button: the suite's pictures as a small grid beside the invitation, on a dark
+// tile lit in KAVRO red.
+QImage suiteButton(int w, int h, const QString &title, const QString &subtitle)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+
+    QLinearGradient bg(0, 0, w, h);
+    bg.setColorAt(0.0, QColor(0x22, 0x12, 0x16));
+    bg.setColorAt(1.0, QColor(0x0D, 0x0B, 0x10));
+    p.fillRect(img.rect(), bg);
+    QRadialGradient glow(h * 0.55, h * 0.5, h * 1.1);
+    glow.setColorAt(0.0, QColor(kRed.red(), kRed.green(), kRed.blue(), 120));
+    glow.setColorAt(1.0, QColor(kRed.red(), kRed.green(), kRed.blue(), 0));
+    p.fillRect(img.rect(), glow);
+    // A red edge along the bottom.
+    QLinearGradient edge(0, 0, w, 0);
+    edge.setColorAt(0.0, kRed);
+    edge.setColorAt(1.0, QColor(0x7A, 0x0A, 0x12));
+    p.fillRect(QRectF(0, h - h * 0.04, w, h * 0.04), edge);
+
+    // 2 x 2 grid of the suite's pictures.
+    const qreal cell = h * 0.3, gap = h * 0.06;
+    const qreal gx = h * 0.16, gy = (h - 2 * cell - gap) / 2;
+    for (int i = 0; i < 4; ++i) {
+        const QRectF r(gx + (i % 2) * (cell + gap), gy + (i / 2) * (cell + gap), cell, cell);
+        const QImage pic = appPicture(kSuite[i], int(cell * 2))
+                               .scaled(int(cell), int(cell), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QPainterPath clip;
+        clip.addRoundedRect(r, cell * 0.22, cell * 0.22);
+        p.save();
+        p.setClipPath(clip);
+        p.drawImage(r, pic);
+        p.restore();
+    }
+
+    const qreal tx = gx + 2 * cell + gap + h * 0.14;
+    const QRectF textBox(tx, 0, w - tx - h * 0.1, h);
+    QFont head(QStringLiteral("DejaVu Sans"));
+    head.setPixelSize(qRound(h * 0.17));
+    head.setBold(true);
+    QFont body(QStringLiteral("DejaVu Sans"));
+    body.setPixelSize(qRound(h * 0.105));
+    const qreal headHeight = QFontMetricsF(head).height() * (title.contains(u'\n') ? 2 : 1);
+    const qreal bodyHeight = QFontMetricsF(body).height();
+    const qreal top = (h - headHeight - bodyHeight - h * 0.05) / 2;
+    p.setPen(Qt::white);
+    p.setFont(head);
+    p.drawText(QRectF(textBox.left(), top, textBox.width(), headHeight), Qt::AlignLeft | Qt::AlignTop, title);
+    p.setFont(body);
+    p.setPen(QColor(255, 255, 255, 185));
+    p.drawText(QRectF(textBox.left(), top + headHeight + h * 0.05, textBox.width(), bodyHeight),
+               Qt::AlignLeft | Qt::AlignTop, subtitle);
+    return img;
+}
+
 bool save(const QImage &img, const QString &path, const char *format, int quality)
 {
     if (!img.save(path, format, quality)) {
@@ -241,7 +420,8 @@ int main(int argc, char **argv)
     const Poster fr{QStringLiteral("KAVRO PLAYER"),
                     QStringLiteral("Vos vidéos et votre musique, dans un seul lecteur."),
                     {QStringLiteral("Reprise là où vous étiez"), QStringLiteral("Listes de lecture"),
-                     QStringLiteral("Sous-titres, pistes audio"), QStringLiteral("Clair ou sombre, 8 couleurs")}};
+                     QStringLiteral("Sous-titres, pistes audio"),
+                     QStringLiteral("Clair ou sombre, 8 couleurs")}};
     const Poster en{QStringLiteral("KAVRO PLAYER"),
                     QStringLiteral("Your videos and your music, in one player."),
                     {QStringLiteral("Resume where you left off"), QStringLiteral("Playlists"),
@@ -251,5 +431,15 @@ int main(int argc, char **argv)
     ok = save(homeBackground(1600, 900), out + "/home_bg.jpg", "JPG", 82) && ok;
     ok = save(sidePoster(432, 664, fr), out + "/side.jpg", "JPG", 85) && ok;
     ok = save(sidePoster(432, 664, en), out + "/side_en.jpg", "JPG", 85) && ok;
+
+    QDir().mkpath(out + "/apps");
+    const QImage buttonFr = suiteButton(432, 144, QStringLiteral("Tous les logiciels\nKAVRO"),
+                                        QStringLiteral("Gratuits sur le Microsoft Store"));
+    const QImage buttonEn = suiteButton(432, 144, QStringLiteral("All KAVRO apps"),
+                                        QStringLiteral("Free on the Microsoft Store"));
+    ok = save(buttonFr, out + "/apps/button.png", "PNG", -1) && ok;
+    ok = save(buttonEn, out + "/apps/button_en.png", "PNG", -1) && ok;
+    for (const SuiteApp &app : kSuite)
+        ok = save(appPicture(app, 128), out + "/apps/" + app.id + ".png", "PNG", -1) && ok;
     return ok ? 0 : 1;
 }

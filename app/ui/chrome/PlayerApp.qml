@@ -26,9 +26,17 @@ FocusScope {
         color: Theme.pageBackground
     }
 
-    Shell {
+    // Once per run, the download server is asked whether a newer version exists.
+    KavroUpdateCheck {
         anchors.fill: parent
-        focus: true
-        initialPaths: app.initialPaths
+        appId: "player"
+        english: AppSettings.lang === "en"
+
+        // KavroUpdateCheck holds it in plain items, so this focus request reaches the scope above.
+        Shell {
+            anchors.fill: parent
+            focus: true
+            initialPaths: app.initialPaths
+        }
     }
 }

@@ -15,18 +15,20 @@ Rectangle {
         GradientStop { position: 1; color: Theme.sideBottom }
     }
 
+    // The 12 of margin scroll with the content, so the shadow and the button's glow show in them.
     Flickable {
         anchors.fill: parent
-        anchors.margins: 12
         contentWidth: width
-        contentHeight: column.height
+        contentHeight: column.height + 24
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
         Column {
             id: column
-            width: parent.width
+            x: 12
+            y: 12
+            width: parent.width - 24
             spacing: 10
 
             Item {
@@ -71,6 +73,12 @@ Rectangle {
                     source: poster
                     maskSource: posterMask
                 }
+            }
+
+            AppsButton {
+                width: column.width
+                appId: "player"
+                english: !AppSettings.isFr
             }
         }
     }

@@ -1,0 +1,131 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Qt5Compat.GraphicalEffects
+import Kavro
+
+// One application of the suite page: picture, name over description, and its action at the right.
+Rectangle {
+    id: row
+
+    required property int index
+    required property string appId
+    required property string name
+    required property string description
+    required property string image
+    required property int action
+    required property string actionText
+
+    signal activated(int row)
+
+    objectName: "appRow_" + appId
+    implicitHeight: Math.max(SuiteStyle.rowImage, texts.implicitHeight) + 2 * 14
+    radius: SuiteStyle.rowRadius
+    color: SuiteStyle.rowTile
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.margins: 14
+        spacing: 16
+
+        Item {
+            Layout.preferredWidth: SuiteStyle.rowImage
+            Layout.preferredHeight: SuiteStyle.rowImage
+
+            Image {
+                id: picture
+                objectName: "appImage_" + row.appId
+                anchors.fill: parent
+                source: row.image
+                sourceSize.width: 2 * SuiteStyle.rowImage
+                smooth: true
+                mipmap: true
+                visible: false
+            }
+            Rectangle {
+                id: pictureMask
+                anchors.fill: parent
+                radius: SuiteStyle.rowRadius
+                visible: false
+            }
+            OpacityMask {
+                anchors.fill: parent
+                source: picture
+                maskSource: pictureMask
+            }
+        }
+
+        ColumnLayout {
+            id: texts
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignVCenter
+            spacing: 3
+
+            Text {
+                objectName: "appName_" + row.appId
+                Layout.fillWidth: true
+                text: row.name
+                font.pixelSize: 16
+                font.weight: Font.ExtraBold
+                font.letterSpacing: 0.4
+                color: SuiteStyle.name
+                elide: Text.ElideRight
+            }
+            Text {
+                objectName: "appDescription_" + row.appId
+                Layout.fillWidth: true
+                text: row.description
+                font.pixelSize: 13
+                lineHeight: 1.35
+                wrapMode: Text.WordWrap
+                color: SuiteStyle.description
+            }
+        }
+
+        AbstractButton {
+            id: button
+
+            readonly property bool filled: row.action === AppsModel.Download
+
+            objectName: "appAction_" + row.appId
+            Layout.preferredWidth: SuiteStyle.actionWidth
+            Layout.alignment: Qt.AlignVCenter
+            implicitHeight: 38
+            enabled: filled
+            hoverEnabled: true
+            onClicked: row.activated(row.index)
+
+            background: Rectangle {
+                radius: SuiteStyle.buttonRadius
+                color: button.filled ? (button.hovered ? Qt.lighter(SuiteStyle.red, 1.12) : SuiteStyle.red)
+                                     : "transparent"
+                border.width: button.filled ? 0 : 1
+                border.color: SuiteStyle.description
+            }
+            contentItem: Item {
+                Row {
+                    anchors.centerIn: parent
+                    spacing: 6
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: row.action === AppsModel.Installed ? "\ue5ca"   // check
+                            : row.action === AppsModel.Download ? "\ue2c4"    // file_download
+                            : "\ue8b5"                                        // schedule
+                        font.family: Theme.iconFont
+                        font.pixelSize: 18
+                        color: button.filled ? "white" : SuiteStyle.description
+                    }
+                    Text {
+                        objectName: "appActionText_" + row.appId
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: row.actionText
+                        font.pixelSize: 14
+                        font.bold: button.filled
+                        color: button.filled ? "white" : SuiteStyle.description
+                    }
+                }
+            }
+            HoverHandler { cursorShape: button.filled ? Qt.PointingHandCursor : Qt.ArrowCursor }
+        }
+    }
+}

@@ -1,0 +1,69 @@
+import QtQuick
+import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
+import Kavro
+
+// The suite's picture button at the foot of the side column: a red glow that deepens and a slight
+// growth while hovered; a tap opens the suite page.
+Item {
+    id: button
+
+    property string appId: "player"
+    property bool english: false
+    readonly property bool hovered: mouse.containsMouse
+    readonly property alias page: page
+
+    objectName: "appsButton"
+    implicitHeight: picture.implicitWidth > 0 ? width * picture.implicitHeight / picture.implicitWidth : 0
+    scale: hovered ? SuiteStyle.hoverScale : 1
+    Behavior on scale { NumberAnimation { duration: SuiteStyle.hoverAnimation; easing.type: Easing.OutCubic } }
+
+    RectangularGlow {
+        objectName: "appsButtonGlow"
+        anchors.fill: parent
+        glowRadius: button.hovered ? SuiteStyle.glowBlurHovered : SuiteStyle.glowBlur
+        cornerRadius: SuiteStyle.buttonRadius + glowRadius
+        spread: 0
+        color: button.hovered ? SuiteStyle.glowHovered : SuiteStyle.glow
+    }
+
+    Image {
+        id: picture
+        objectName: "appsButtonImage"
+        anchors.fill: parent
+        source: button.english ? "qrc:/assets/apps/button_en.png" : "qrc:/assets/apps/button.png"
+        fillMode: Image.PreserveAspectFit
+        smooth: true
+        mipmap: true
+        visible: false
+    }
+    Rectangle {
+        id: pictureMask
+        anchors.fill: parent
+        radius: SuiteStyle.buttonRadius
+        visible: false
+    }
+    OpacityMask {
+        anchors.fill: parent
+        source: picture
+        maskSource: pictureMask
+    }
+
+    MouseArea {
+        id: mouse
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: page.open()
+    }
+
+    ToolTip.visible: hovered
+    ToolTip.text: english ? "All KAVRO apps" : "Tous les logiciels KAVRO"
+    ToolTip.delay: Theme.tooltipDelay
+
+    AppsPage {
+        id: page
+        appId: button.appId
+        english: button.english
+    }
+}
