@@ -48,6 +48,7 @@ int comparePieces(QStringView a, QStringView b)
 UpdateCheck::UpdateCheck(QString appId, QObject *parent) : QObject(parent), m_appId(std::move(appId))
 {
     m_wait.setSingleShot(true);
+    m_wait.setTimerType(Qt::PreciseTimer); // a coarse timer may end a wait 5 % early
     connect(&m_wait, &QTimer::timeout, this, &UpdateCheck::onTimeout);
 }
 
