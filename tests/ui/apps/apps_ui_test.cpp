@@ -240,7 +240,8 @@ TEST_P(NewerVersion, ShowsTheDialogOnceAndDownloadOpensTheInstaller)
         EXPECT_EQ(promptOf(session)->status(), UpdatePrompt::Status::Waiting);
         EXPECT_TRUE(server.requests().isEmpty()); // not before the 3 s
 
-        ASSERT_TRUE(UiSession::waitFor([&] { return isOpen(session, "updateDialog"); }, 30000));
+        ASSERT_TRUE(UiSession::waitFor([&] { return isOpen(session, "updateDialog"); }, 30000))
+            << "status " << int(promptOf(session)->status()) << ", requests " << server.requests().size();
         ASSERT_EQ(server.requests().size(), 1);
         EXPECT_EQ(server.requests()[0].path, "/telechargements/kavro-versions.json");
 
