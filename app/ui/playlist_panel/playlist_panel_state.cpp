@@ -115,3 +115,21 @@ void PlaylistPanelState::follow(bool shown, bool laidOut, bool jump, double offs
     if (step.scroll != queuerules::Scroll::None)
         emit scrollRequested(step.target, step.scroll == queuerules::Scroll::Animate);
 }
+
+int PlaylistPanelState::gapAt(double top, int from) const
+{
+    return queuerules::gapAt(top, from, m_controller ? int(m_controller->queue().size()) : 0);
+}
+
+int PlaylistPanelState::dragShift(int row, int from, int gap) const
+{
+    return queuerules::dragShift(row, from, gap);
+}
+
+void PlaylistPanelState::drop(int from, int gap)
+{
+    if (!m_controller)
+        return;
+    if (const auto move = queuerules::dropMove(from, gap, int(m_controller->queue().size())))
+        m_controller->reorder(move->first, move->second);
+}

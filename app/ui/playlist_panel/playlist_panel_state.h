@@ -60,6 +60,13 @@ public:
     Q_INVOKABLE void follow(bool shown, bool laidOut, bool jump, double offset, double viewport,
                             double maxOffset);
 
+    // The gap under the row at from dragged with its top at y in the list, and the rows' places
+    // meanwhile.
+    Q_INVOKABLE int gapAt(double top, int from) const;
+    Q_INVOKABLE int dragShift(int row, int from, int gap) const;
+    // Drops the row at from into gap: the controller reorders unless the row stays in place.
+    Q_INVOKABLE void drop(int from, int gap);
+
 signals:
     void controllerChanged();
     void changed();

@@ -19,9 +19,12 @@ FollowStep follow(const FollowContext &c)
     return step;
 }
 
-int gapAt(double y, int count)
+int gapAt(double top, int from, int count)
 {
-    return std::clamp(int(std::lround(y / rowHeight)), 0, std::max(0, count));
+    if (count <= 0)
+        return 0;
+    const int place = std::clamp(int(std::lround(top / rowHeight)), 0, count - 1);
+    return place <= from ? place : place + 1;
 }
 
 std::optional<std::pair<int, int>> dropMove(int from, int gap, int count)

@@ -36,9 +36,10 @@ struct FollowStep
 // Centres the current row when it is not fully visible (always when jumping), within 0..maxOffset.
 KAVRO_APP_EXPORT FollowStep follow(const FollowContext &context);
 
-// The gap a row dropped with its centre at y (in list coordinates) lands in: 0 above the first row,
-// count after the last.
-KAVRO_APP_EXPORT int gapAt(double y, int count);
+// The gap the row at from lands in when dropped with its top at y (in list coordinates): the gap
+// before the row whose place it covers most, or after it when that row is below its own place.
+// 0 is above the first row, count after the last.
+KAVRO_APP_EXPORT int gapAt(double top, int from, int count);
 
 // The controller's reorder arguments for the row at from dropped in gap (counted before the row is
 // taken out), or none when the row would stay where it is.

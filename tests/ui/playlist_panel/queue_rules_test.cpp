@@ -111,18 +111,27 @@ TEST(QueueDrop, GapsBecomeReorderArgumentsCountedBeforeTheRowIsTakenOut)
 
 TEST(QueueDrop, GapUnderThePointerAndRowsMakingRoom)
 {
+    // Row 2 of 5 (its top at 96 px) dragged up or down.
     struct GapCase
     {
-        double y;
-        int count;
+        const char *name;
+        double top;
         int gap;
     };
-    const GapCase gaps[] = {{-100, 5, 0}, {0, 5, 0},   {23, 5, 0}, {25, 5, 1},
-                            {100, 5, 2},  {239, 5, 5}, {900, 5, 5}};
+    const GapCase gaps[] = {
+        {"at rest", 96, 2},
+        {"a little up: its own place", 75, 2},
+        {"half a row up: above row 1", 70, 1},
+        {"a little down: its own place", 119, 2},
+        {"half a row down: below row 3", 121, 4},
+        {"far above the top", -100, 0},
+        {"far below the end", 900, 5},
+    };
     for (const GapCase &c : gaps) {
-        SCOPED_TRACE(c.y);
-        EXPECT_EQ(queuerules::gapAt(c.y, c.count), c.gap);
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(queuerules::gapAt(c.top, 2, 5), c.gap);
     }
+    EXPECT_EQ(queuerules::gapAt(40, 0, 0), 0);
 
     // Row 1 dragged over gap 4 of 6 rows: rows 2 and 3 close up, the others stay; dropped there it
     // lands between them and row 4, which is where reorder(1, 4) puts it.
