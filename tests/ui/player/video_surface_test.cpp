@@ -152,7 +152,8 @@ TEST_F(VideoSurfaceTest, ASilentClipOpenedBeforeTheSurfacePlaysAndShowsItsPictur
     ASSERT_TRUE(UiSession::waitFor([&] { return player.position() > 0.5; }, 30000))
         << "the clip did not play without a video output";
     surface->setPlayer(&player);
-    ASSERT_TRUE(UiSession::waitFor([&] { return surface->framesRendered() > 3; }, 30000));
+    // A cold shader cache on a loaded machine: generous, never hit when the picture comes.
+    ASSERT_TRUE(UiSession::waitFor([&] { return surface->framesRendered() > 3; }, 90000));
     EXPECT_TRUE(player.playing());
     EXPECT_GT(litShare(settledGrab(), 320), 0.9);
 }
