@@ -164,21 +164,21 @@ Item {
                     filled: true
                     glyph: "\ue037" // play_arrow
                     label: AppSettings.tr("Ouvrir des fichiers", "Open files")
-                    onClicked: page.shell.openFiles(false)
+                    onClicked: page.shell.commands.openFiles(false)
                 }
                 CardButton {
                     id: openFolder
                     objectName: "openFolderButton"
                     glyph: "\ue2c7" // folder
                     label: AppSettings.tr("Lire un dossier", "Play a folder")
-                    onClicked: page.shell.openFolder()
+                    onClicked: page.shell.commands.openFolder()
                 }
                 CardButton {
                     id: openLink
                     objectName: "openLinkButton"
                     glyph: "\ue157" // link
                     label: AppSettings.tr("Ouvrir un lien", "Open a link")
-                    onClicked: page.shell.openUrl()
+                    onClicked: page.shell.commands.openUrl()
                 }
             }
         }

@@ -40,8 +40,8 @@ QFuture<Name> PlaylistDialogs::savePlaylistDialog(ShellDialogs &dialogs, QObject
                                          QStringLiteral("Replace the playlist?")),
                                 replaceQuestion(*name),
                                 i18n::tr(QStringLiteral("Remplacer"), QStringLiteral("Replace")))
-                      .then(context, [save, n = *name](bool yes) {
-                          if (!yes)
+                      .then(context, [save, stillShown, n = *name](bool yes) {
+                          if (!yes || !stillShown())
                               return Name();
                           return save(n);
                       });

@@ -44,11 +44,11 @@ FocusScope {
 
             Shortcut {
                 sequence: "Ctrl+O"
-                onActivated: shellState.openFiles(false)
+                onActivated: shellState.commands.openFiles(false)
             }
             Shortcut {
                 sequence: "Ctrl+L"
-                onActivated: shellState.openUrl()
+                onActivated: shellState.commands.openUrl()
             }
 
             ColumnLayout {
@@ -59,7 +59,7 @@ FocusScope {
                     Layout.fillWidth: true
                     title: ""
                     overlay: false
-                    onOpenClicked: shellState.openFiles(false)
+                    onOpenClicked: shellState.commands.openFiles(false)
                     onSettingsClicked: shellState.settings()
                 }
 
@@ -89,11 +89,11 @@ FocusScope {
         PlayerView {
             controller: shellState.controller
             focus: true
-            onOpenFilesRequested: shellState.openFiles(false)
-            onAddFilesRequested: shellState.openFiles(true)
-            onSaveQueueRequested: shellState.saveQueue()
-            onOpenLinkRequested: shellState.openUrl()
-            onLoadSubtitleRequested: shellState.loadSubtitleFile()
+            onOpenFilesRequested: shellState.commands.openFiles(false)
+            onAddFilesRequested: shellState.commands.openFiles(true)
+            onSaveQueueRequested: shellState.commands.saveQueue()
+            onOpenLinkRequested: shellState.commands.openUrl()
+            onLoadSubtitleRequested: shellState.commands.loadSubtitleFile()
             onSettingsRequested: shellState.settings()
             onNoticeRequested: text => shellState.showToast(text)
         }

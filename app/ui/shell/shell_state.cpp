@@ -2,13 +2,11 @@
 
 #include "futures.h"
 
-#include "clipboard_text.h"
 #include "dialog_bridge.h"
 #include "forwarded_launches.h"
 #include "library.h"
 #include "native.h"
 #include "player_controller.h"
-#include "playlist_dialogs.h"
 #include "settings.h"
 #include "toast_model.h"
 #include "window_service.h"
@@ -16,7 +14,6 @@
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
 
@@ -41,8 +38,8 @@ PlayerController *makeController(QObject *parent)
 
 ShellState::ShellState(QObject *parent)
     : QObject(parent), m_controller(makeController(this)), m_toast(new ToastModel(this)),
-      m_bridge(new DialogBridge(this)), m_forwarded(new ForwardedLaunches(this)), m_dialogs(m_bridge),
-      m_systemClipboard(std::make_unique<SystemClipboard>()), m_clipboard(m_systemClipboard.get()),
+      m_bridge(new DialogBridge(this)), m_commands(new OpenCommands(m_controller, this)),
+      m_forwarded(new ForwardedLaunches(this)),
       m_shiftHeld([] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier); })
 {
     m_created.start();
@@ -54,6 +51,9 @@ ShellState::ShellState(QObject *parent)
         }
     });
     connect(m_forwarded, &ForwardedLaunches::batchReady, this, &ShellState::onBatch);
+    m_commands->setDialogs(m_bridge);
+    m_commands->setShownCheck([this] { return isShown(); });
+    connect(m_commands, &OpenCommands::toastRequested, this, &ShellState::showToast);
 }
 
 void ShellState::setControllerFactory(ControllerFactory factory)
@@ -68,12 +68,12 @@ ShellState::~ShellState()
 
 void ShellState::setDialogs(ShellDialogs *dialogs)
 {
-    m_dialogs = dialogs ? dialogs : m_bridge;
+    m_commands->setDialogs(dialogs ? dialogs : m_bridge);
 }
 
 void ShellState::setClipboard(ClipboardText *clipboard)
 {
-    m_clipboard = clipboard ? clipboard : m_systemClipboard.get();
+    m_commands->setClipboard(clipboard);
 }
 
 void ShellState::setShiftHeld(std::function<bool()> shiftHeld)
@@ -151,153 +151,7 @@ void ShellState::dispose()
     m_controller->dispose();
 }
 
-// --- open commands -----------------------------------------------------------------------------
-
-QList<FileTypeGroup> ShellState::mediaFileGroups()
-{
-    return {
-        {i18n::tr(QStringLiteral("Vidéos et musique"), QStringLiteral("Videos and music")),
-         library::videoExtensions() + library::audioExtensions() + library::playlistExtensions()},
-        {i18n::tr(QStringLiteral("Tous les fichiers"), QStringLiteral("All files")), {}},
-    };
-}
-
-QList<FileTypeGroup> ShellState::subtitleGroups()
-{
-    return {{i18n::tr(QStringLiteral("Sous-titres"), QStringLiteral("Subtitles")),
-             library::subtitleExtensions()}};
-}
-
-QFuture<void> ShellState::openFilesAsync(bool append)
-{
-    if (!isShown())
-        return futures::ready();
-    const QString title = i18n::tr(QStringLiteral("Ouvrir des fichiers"), QStringLiteral("Open files"));
-    return m_dialogs->openFiles(title, mediaFileGroups(), true)
-        .then(this,
-              [this, append](const QStringList &paths) {
-                  if (paths.isEmpty() || !isShown())
-                      return futures::ready();
-                  return m_controller->openAll(paths, append);
-              })
-        .unwrap();
-}
-
-QFuture<void> ShellState::openFolderAsync()
-{
-    if (!isShown())
-        return futures::ready();
-    const QString title = i18n::tr(QStringLiteral("Choisir un dossier"), QStringLiteral("Choose a folder"));
-    const QString confirm = i18n::tr(QStringLiteral("Lire ce dossier"), QStringLiteral("Play this folder"));
-    return m_dialogs->chooseFolder(title, confirm)
-        .then(this,
-              [this](const QString &folder) {
-                  if (folder.isEmpty() || !isShown())
-                      return futures::ready();
-                  // The scan can take long on a big folder: keep the window responsive.
-                  return QtConcurrent::run(&library::mediaInFolder, folder)
-                      .then(this,
-                            [this](const QStringList &media) {
-                                if (!isShown())
-                                    return futures::ready();
-                                if (media.isEmpty()) {
-                                    showToast(
-                                        i18n::tr(QStringLiteral("Aucune vidéo ni musique dans ce dossier."),
-                                                 QStringLiteral("No video or music in this folder.")));
-                                    return futures::ready();
-                                }
-                                return m_controller->openAll(media);
-                            })
-                      .unwrap();
-              })
-        .unwrap();
-}
-
-QString ShellState::linkFromClipboard(const QString &clipboard)
-{
-    const QString text = clipboard.trimmed();
-    return library::isUrl(text) ? text : QString();
-}
-
-QString ShellState::linkToPlay(const QString &answer)
-{
-    const QString text = answer.trimmed();
-    if (text.isEmpty())
-        return {};
-    return library::isUrl(text) ? text : QStringLiteral("https://") + text;
-}
-
-QFuture<void> ShellState::openUrlAsync()
-{
-    if (!isShown())
-        return futures::ready();
-    const QString initial = linkFromClipboard(m_clipboard->text());
-    return m_dialogs->askLink(initial)
-        .then(this,
-              [this](const std::optional<QString> &answer) {
-                  const QString link = answer ? linkToPlay(*answer) : QString();
-                  if (link.isEmpty() || !isShown())
-                      return futures::ready();
-                  return m_controller->openAll({link});
-              })
-        .unwrap();
-}
-
-QFuture<void> ShellState::loadSubtitleFileAsync()
-{
-    if (!isShown())
-        return futures::ready();
-    const QString title =
-        i18n::tr(QStringLiteral("Charger des sous-titres"), QStringLiteral("Load subtitles"));
-    return m_dialogs->openFiles(title, subtitleGroups(), false)
-        .then(this,
-              [this](const QStringList &paths) {
-                  if (paths.isEmpty() || !isShown())
-                      return futures::ready();
-                  return m_controller->loadSubtitle(paths.first());
-              })
-        .unwrap();
-}
-
-QString ShellState::playlistSavedText(const QString &name, bool created)
-{
-    if (created)
-        return i18n::tr(QStringLiteral("Liste « ") + name + QStringLiteral(" » créée"),
-                        QStringLiteral("Playlist \"") + name + QStringLiteral("\" created"));
-    return i18n::tr(QStringLiteral("Liste « ") + name + QStringLiteral(" » enregistrée"),
-                    QStringLiteral("Playlist \"") + name + QStringLiteral("\" saved"));
-}
-
-QFuture<void> ShellState::newPlaylistAsync()
-{
-    if (!isShown())
-        return futures::ready();
-    const QString title = i18n::tr(QStringLiteral("Nouvelle liste"), QStringLiteral("New playlist"));
-    return m_dialogs->openFiles(title, mediaFileGroups(), true)
-        .then(this,
-              [this](const QStringList &paths) {
-                  if (paths.isEmpty() || !isShown())
-                      return futures::ready();
-                  return PlaylistDialogs::savePlaylistDialog(*m_dialogs, this, paths)
-                      .then(this, [this](const std::optional<QString> &name) {
-                          if (name && isShown())
-                              showToast(playlistSavedText(*name, true));
-                      });
-              })
-        .unwrap();
-}
-
-QFuture<void> ShellState::saveQueueAsync()
-{
-    if (!isShown())
-        return futures::ready();
-    const QStringList queue = m_controller->queue();
-    return PlaylistDialogs::savePlaylistDialog(*m_dialogs, this, queue)
-        .then(this, [this](const std::optional<QString> &name) {
-            if (name && isShown())
-                showToast(playlistSavedText(*name, false));
-        });
-}
+// --- settings and notices ---------------------------------------------------------------------
 
 void ShellState::settings()
 {
@@ -309,18 +163,6 @@ void ShellState::showToast(const QString &text)
 {
     if (isShown())
         m_toast->show(text);
-}
-
-void ShellState::openPath(const QString &path)
-{
-    if (!path.isEmpty())
-        (void)m_controller->openAll({path});
-}
-
-void ShellState::openList(const QStringList &paths)
-{
-    if (!paths.isEmpty())
-        (void)m_controller->openAll(paths);
 }
 
 // --- drops -----------------------------------------------------------------------------------------

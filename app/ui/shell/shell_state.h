@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "dialog_bridge.h"
+#include "open_commands.h"
 #include "player_controller.h"
 #include "toast_model.h"
 
@@ -26,9 +27,9 @@ class ShellDialogs;
 class WindowService;
 
 // The state behind the one screen under the application root: it owns the window's play queue
-// controller, brings media in (start-up paths, drops, dialogs, launches forwarded by later starts),
-// shows the short notices, and saves everything when the window closes. The QML `Shell` lays the
-// screens out from it; every decision is taken here.
+// controller, brings media in (start-up paths, drops, launches forwarded by later starts; the
+// screens' open commands through its OpenCommands), shows the short notices, and saves everything
+// when the window closes. The QML `Shell` lays the screens out from it; every decision is taken here.
 class KAVRO_APP_EXPORT ShellState : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
@@ -40,6 +41,7 @@ class KAVRO_APP_EXPORT ShellState : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool dragOver READ dragOver WRITE setDragOver NOTIFY dragOverChanged)
     Q_PROPERTY(ToastModel *toast READ toast CONSTANT)
     Q_PROPERTY(DialogBridge *dialogs READ dialogBridge CONSTANT)
+    Q_PROPERTY(OpenCommands *commands READ commands CONSTANT)
 
 public:
     // What a drop does.
@@ -67,6 +69,7 @@ public:
     void setDragOver(bool on);
     ToastModel *toast() const { return m_toast; }
     DialogBridge *dialogBridge() const { return m_bridge; }
+    OpenCommands *commands() const { return m_commands; }
     ForwardedLaunches *forwarded() const { return m_forwarded; }
     // False once the window is closing or closed: no dialog or notice is shown any more.
     bool isShown() const { return !m_closing; }
@@ -75,31 +78,13 @@ public:
     // component is complete.
     void start();
 
-    // The commands of the screens. Each returns when its dialog and the controller's work are done;
-    // the QML entry points below run the same and do not wait.
-    QFuture<void> openFilesAsync(bool append = false);
-    QFuture<void> openFolderAsync();
-    QFuture<void> openUrlAsync();
-    QFuture<void> loadSubtitleFileAsync();
-    QFuture<void> newPlaylistAsync();
-    QFuture<void> saveQueueAsync();
     QFuture<void> dropAsync(const QStringList &paths);
 
-    Q_INVOKABLE void openFiles(bool append = false) { (void)openFilesAsync(append); }
-    Q_INVOKABLE void openFolder() { (void)openFolderAsync(); }
-    Q_INVOKABLE void openUrl() { (void)openUrlAsync(); }
-    Q_INVOKABLE void loadSubtitleFile() { (void)loadSubtitleFileAsync(); }
-    Q_INVOKABLE void newPlaylist() { (void)newPlaylistAsync(); }
-    Q_INVOKABLE void saveQueue() { (void)saveQueueAsync(); }
     // Asks the screen to show the settings dialog.
     Q_INVOKABLE void settings();
     Q_INVOKABLE void showToast(const QString &text);
     // The drop target's drop: local file URLs in the order of the drop.
     Q_INVOKABLE void drop(const QList<QUrl> &urls);
-    // Plays one path or link as a new queue (the home page's recent items).
-    Q_INVOKABLE void openPath(const QString &path);
-    // Plays a list as a new queue (quick-access folders, saved playlists).
-    Q_INVOKABLE void openList(const QStringList &paths);
     // The command lines that later launches forward to this instance.
     Q_INVOKABLE void onOpenedFiles(const QStringList &args);
     // The window's close request: saves everything, then destroys the window.
@@ -107,17 +92,6 @@ public:
 
     // Rules, public for tests.
     static DropAction dropAction(const QStringList &paths, bool hasMedia, bool shift);
-    // What the link dialog starts with: the clipboard text trimmed, when it is a link.
-    static QString linkFromClipboard(const QString &clipboard);
-    // What the link dialog's answer plays: nothing for an empty answer, "https://" put in front of
-    // an answer without a scheme.
-    static QString linkToPlay(const QString &answer);
-    // The notice after a playlist was saved under `name`: created from picked files, or saved from
-    // the queue.
-    static QString playlistSavedText(const QString &name, bool created);
-    // The type groups of the open-files dialog and of the subtitle dialog.
-    static QList<FileTypeGroup> mediaFileGroups();
-    static QList<FileTypeGroup> subtitleGroups();
 
     void classBegin() override {}
     void componentComplete() override { start(); }
@@ -135,10 +109,8 @@ private:
     PlayerController *m_controller = nullptr;
     ToastModel *m_toast = nullptr;
     DialogBridge *m_bridge = nullptr;
+    OpenCommands *m_commands = nullptr;
     ForwardedLaunches *m_forwarded = nullptr;
-    ShellDialogs *m_dialogs = nullptr;
-    std::unique_ptr<ClipboardText> m_systemClipboard;
-    ClipboardText *m_clipboard = nullptr;
     std::function<bool()> m_shiftHeld;
     QPointer<WindowService> m_window;
     QStringList m_initialPaths;

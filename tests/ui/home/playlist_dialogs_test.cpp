@@ -104,3 +104,17 @@ TEST(ReplaceQuestion, BothLanguages)
     LanguageGuard lang(u"en"_s);
     EXPECT_EQ(PlaylistDialogs::replaceQuestion(u"Party"_s), u"A playlist named \"Party\" already exists."_s);
 }
+
+TEST_F(SaveDialog, NothingIsSavedWhenTheScreenIsGoneAfterTheReplaceQuestion)
+{
+    Playlists::instance()->save(u"Kept"_s, {u"/m/old.mkv"_s});
+    bool shown = true;
+    dialogs.names.push_back(u"kept"_s);
+    dialogs.confirms.push_back(true);
+    int asked = 0;
+    dialogs.whileOpen = [&] { shown = ++asked < 2; }; // the window closes during the question
+    EXPECT_FALSE(
+        run(PlaylistDialogs::savePlaylistDialog(dialogs, &screen, {u"/m/new.mkv"_s}, [&] { return shown; })));
+    EXPECT_EQ(dialogs.questions.size(), 1);
+    EXPECT_EQ(find(u"Kept"_s)->items, QStringList{u"/m/old.mkv"_s});
+}

@@ -33,39 +33,39 @@ TEST(ShellRules, ALoneSubtitleDroppedWhilePlayingLoadsItAndEverythingElseOpens)
 
 TEST(ShellRules, LinkDialogStartsWithTheClipboardOnlyWhenItHoldsALink)
 {
-    EXPECT_EQ(ShellState::linkFromClipboard(u"  https://example.org/a.mp4\n"_s),
+    EXPECT_EQ(OpenCommands::linkFromClipboard(u"  https://example.org/a.mp4\n"_s),
               u"https://example.org/a.mp4"_s);
-    EXPECT_EQ(ShellState::linkFromClipboard(u"RTSP://cam.local/stream"_s), u"RTSP://cam.local/stream"_s);
-    EXPECT_EQ(ShellState::linkFromClipboard(u"some words"_s), QString());
-    EXPECT_EQ(ShellState::linkFromClipboard(u"example.org/a.mp4"_s), QString());
-    EXPECT_EQ(ShellState::linkFromClipboard(QString()), QString());
+    EXPECT_EQ(OpenCommands::linkFromClipboard(u"RTSP://cam.local/stream"_s), u"RTSP://cam.local/stream"_s);
+    EXPECT_EQ(OpenCommands::linkFromClipboard(u"some words"_s), QString());
+    EXPECT_EQ(OpenCommands::linkFromClipboard(u"example.org/a.mp4"_s), QString());
+    EXPECT_EQ(OpenCommands::linkFromClipboard(QString()), QString());
 }
 
 TEST(ShellRules, TypedTextWithoutSchemeGetsHttpsAndBlankTextPlaysNothing)
 {
-    EXPECT_EQ(ShellState::linkToPlay(u"example.org/video.mp4"_s), u"https://example.org/video.mp4"_s);
-    EXPECT_EQ(ShellState::linkToPlay(u"  http://a/b.m3u8 "_s), u"http://a/b.m3u8"_s);
-    EXPECT_EQ(ShellState::linkToPlay(u"rtsp://cam/1"_s), u"rtsp://cam/1"_s);
-    EXPECT_EQ(ShellState::linkToPlay(u"   "_s), QString());
-    EXPECT_EQ(ShellState::linkToPlay(QString()), QString());
+    EXPECT_EQ(OpenCommands::linkToPlay(u"example.org/video.mp4"_s), u"https://example.org/video.mp4"_s);
+    EXPECT_EQ(OpenCommands::linkToPlay(u"  http://a/b.m3u8 "_s), u"http://a/b.m3u8"_s);
+    EXPECT_EQ(OpenCommands::linkToPlay(u"rtsp://cam/1"_s), u"rtsp://cam/1"_s);
+    EXPECT_EQ(OpenCommands::linkToPlay(u"   "_s), QString());
+    EXPECT_EQ(OpenCommands::linkToPlay(QString()), QString());
 }
 
 TEST(ShellRules, PlaylistNoticesInBothLanguages)
 {
     {
         LanguageGuard lang(u"fr"_s);
-        EXPECT_EQ(ShellState::playlistSavedText(u"Soirée"_s, true), u"Liste « Soirée » créée"_s);
-        EXPECT_EQ(ShellState::playlistSavedText(u"Soirée"_s, false), u"Liste « Soirée » enregistrée"_s);
+        EXPECT_EQ(OpenCommands::playlistSavedText(u"Soirée"_s, true), u"Liste « Soirée » créée"_s);
+        EXPECT_EQ(OpenCommands::playlistSavedText(u"Soirée"_s, false), u"Liste « Soirée » enregistrée"_s);
     }
     LanguageGuard lang(u"en"_s);
-    EXPECT_EQ(ShellState::playlistSavedText(u"Party"_s, true), u"Playlist \"Party\" created"_s);
-    EXPECT_EQ(ShellState::playlistSavedText(u"Party"_s, false), u"Playlist \"Party\" saved"_s);
+    EXPECT_EQ(OpenCommands::playlistSavedText(u"Party"_s, true), u"Playlist \"Party\" created"_s);
+    EXPECT_EQ(OpenCommands::playlistSavedText(u"Party"_s, false), u"Playlist \"Party\" saved"_s);
 }
 
 TEST(ShellRules, OpenDialogsOfferMediaThenAllFilesAndSubtitlesAlone)
 {
     LanguageGuard lang(u"en"_s);
-    const auto media = ShellState::mediaFileGroups();
+    const auto media = OpenCommands::mediaFileGroups();
     ASSERT_EQ(media.size(), 2);
     EXPECT_EQ(media[0].label, u"Videos and music"_s);
     EXPECT_TRUE(media[0].extensions.contains(u"mkv"_s));
@@ -77,7 +77,7 @@ TEST(ShellRules, OpenDialogsOfferMediaThenAllFilesAndSubtitlesAlone)
     EXPECT_EQ(media[1].label, u"All files"_s);
     EXPECT_TRUE(media[1].extensions.isEmpty());
 
-    const auto subs = ShellState::subtitleGroups();
+    const auto subs = OpenCommands::subtitleGroups();
     ASSERT_EQ(subs.size(), 1);
     EXPECT_EQ(subs[0].label, u"Subtitles"_s);
     EXPECT_TRUE(subs[0].extensions.contains(u"srt"_s));

@@ -1,12 +1,12 @@
 // The shell with the real play queue controller and libmpv, the dialogs answered by the test and a
 // window service without a window.
-#include "qt_path.h"
 #include "fake_window_service.h"
 #include "forwarded_launches.h"
 #include "history.h"
 #include "media_fixtures.h"
 #include "player_controller.h"
 #include "playlists.h"
+#include "qt_path.h"
 #include "scripted_dialogs.h"
 #include "settings.h"
 #include "shell_state.h"
@@ -81,19 +81,19 @@ TEST_F(Shell, OpenFilesOpensTheChoiceInDialogOrderAndCancelChangesNothing)
 {
     const QString a = q(media.video("a.mkv")), b = q(media.video("b.mkv")), c = q(media.video("c.mkv"));
     make();
-    ASSERT_TRUE(finish(shell->openFilesAsync()));
+    ASSERT_TRUE(finish(shell->commands()->openFilesAsync()));
     EXPECT_FALSE(shell->hasMedia());
     ASSERT_EQ(dialogs.openCalls.size(), 1);
     EXPECT_TRUE(dialogs.openCalls[0].multiple);
     EXPECT_EQ(dialogs.openCalls[0].groups.size(), 2);
 
     dialogs.files.push_back({b, a});
-    ASSERT_TRUE(finish(shell->openFilesAsync()));
+    ASSERT_TRUE(finish(shell->commands()->openFilesAsync()));
     ASSERT_TRUE(waitFor([&] { return playing(b); }));
     EXPECT_EQ(queue(), (QStringList{b, a}));
 
     dialogs.files.push_back({c});
-    ASSERT_TRUE(finish(shell->openFilesAsync(true)));
+    ASSERT_TRUE(finish(shell->commands()->openFilesAsync(true)));
     EXPECT_EQ(queue(), (QStringList{b, a, c}));
     EXPECT_EQ(controller().current(), b);
 }
@@ -111,17 +111,17 @@ TEST_F(Shell, AFolderWithoutMediaShowsANoticeAndKeepsTheQueue)
     ASSERT_TRUE(waitFor([&] { return playing(clip); }));
 
     dialogs.folders.push_back(empty);
-    ASSERT_TRUE(finish(shell->openFolderAsync()));
+    ASSERT_TRUE(finish(shell->commands()->openFolderAsync()));
     EXPECT_EQ(dialogs.folderLabels, QStringList{u"Play this folder"_s});
     EXPECT_EQ(toast(), u"No video or music in this folder."_s);
     EXPECT_EQ(queue(), QStringList{clip});
 
     dialogs.folders.push_back(full);
-    ASSERT_TRUE(finish(shell->openFolderAsync()));
+    ASSERT_TRUE(finish(shell->commands()->openFolderAsync()));
     EXPECT_EQ(queue(), (QStringList{full + u"/2.mkv"_s, full + u"/10.mkv"_s}));
 
     // Cancelled: nothing at all.
-    ASSERT_TRUE(finish(shell->openFolderAsync()));
+    ASSERT_TRUE(finish(shell->commands()->openFolderAsync()));
     EXPECT_EQ(queue().size(), 2);
 }
 
@@ -130,18 +130,18 @@ TEST_F(Shell, LinkDialogStartsFromTheClipboardAndPlaysWhatWasTyped)
     make();
     clipboard.value = u"  https://example.org/a.mp4 \n"_s;
     dialogs.links.push_back(u"127.0.0.1:9/video.mp4"_s);
-    ASSERT_TRUE(finish(shell->openUrlAsync()));
+    ASSERT_TRUE(finish(shell->commands()->openUrlAsync()));
     EXPECT_EQ(dialogs.linkInitials.last(), u"https://example.org/a.mp4"_s);
     EXPECT_EQ(queue(), QStringList{u"https://127.0.0.1:9/video.mp4"_s});
 
     clipboard.value = u"just words"_s;
     dialogs.links.push_back(u"   "_s);
-    ASSERT_TRUE(finish(shell->openUrlAsync()));
+    ASSERT_TRUE(finish(shell->commands()->openUrlAsync()));
     EXPECT_EQ(dialogs.linkInitials.last(), QString());
     EXPECT_EQ(queue(), QStringList{u"https://127.0.0.1:9/video.mp4"_s});
 
     clipboard.value.clear();
-    ASSERT_TRUE(finish(shell->openUrlAsync())); // dismissed
+    ASSERT_TRUE(finish(shell->commands()->openUrlAsync())); // dismissed
     EXPECT_EQ(dialogs.linkInitials.last(), QString());
     EXPECT_EQ(queue().size(), 1);
 }
@@ -240,7 +240,7 @@ TEST_F(Shell, SavingTheQueueAsksForANameAndBeforeReplacing)
     ASSERT_TRUE(waitFor([&] { return queue().size() == 2; }));
 
     dialogs.names.push_back(u"Road trip"_s);
-    ASSERT_TRUE(finish(shell->saveQueueAsync()));
+    ASSERT_TRUE(finish(shell->commands()->saveQueueAsync()));
     EXPECT_EQ(toast(), u"Playlist \"Road trip\" saved"_s);
     ASSERT_TRUE(Playlists::instance()->find(u"road TRIP"_s));
     EXPECT_EQ(Playlists::instance()->find(u"Road trip"_s)->items, (QStringList{a, b}));
@@ -250,7 +250,7 @@ TEST_F(Shell, SavingTheQueueAsksForANameAndBeforeReplacing)
     dialogs.files.push_back({b});
     dialogs.names.push_back(u"road trip"_s);
     dialogs.confirms.push_back(false);
-    ASSERT_TRUE(finish(shell->newPlaylistAsync()));
+    ASSERT_TRUE(finish(shell->commands()->newPlaylistAsync()));
     EXPECT_EQ(dialogs.questions.last(), u"A playlist named \"road trip\" already exists."_s);
     EXPECT_EQ(toast(), QString());
     EXPECT_EQ(Playlists::instance()->find(u"Road trip"_s)->items, (QStringList{a, b}));
@@ -258,7 +258,7 @@ TEST_F(Shell, SavingTheQueueAsksForANameAndBeforeReplacing)
     dialogs.files.push_back({b});
     dialogs.names.push_back(u"road trip"_s);
     dialogs.confirms.push_back(true);
-    ASSERT_TRUE(finish(shell->newPlaylistAsync()));
+    ASSERT_TRUE(finish(shell->commands()->newPlaylistAsync()));
     EXPECT_EQ(toast(), u"Playlist \"road trip\" created"_s);
     EXPECT_EQ(Playlists::instance()->find(u"Road trip"_s)->items, QStringList{b});
 }
@@ -266,8 +266,8 @@ TEST_F(Shell, SavingTheQueueAsksForANameAndBeforeReplacing)
 TEST_F(Shell, NothingToSaveAsksNothing)
 {
     make();
-    ASSERT_TRUE(finish(shell->saveQueueAsync()));
-    ASSERT_TRUE(finish(shell->newPlaylistAsync())); // file dialog cancelled
+    ASSERT_TRUE(finish(shell->commands()->saveQueueAsync()));
+    ASSERT_TRUE(finish(shell->commands()->newPlaylistAsync())); // file dialog cancelled
     EXPECT_TRUE(dialogs.nameTitles.isEmpty());
     EXPECT_EQ(toast(), QString());
 }
@@ -292,4 +292,51 @@ TEST_F(Shell, ClosingSavesThePositionAndDestroysTheWindow)
     // Nothing shows once the window is going.
     shell->showToast(u"late"_s);
     EXPECT_EQ(toast(), QString());
+}
+
+// The window's close request arrives while a playlist dialog is open: whatever is answered
+// afterwards, nothing is saved and no notice shows.
+TEST_F(Shell, APlaylistAnsweredAfterTheCloseRequestIsNotSaved)
+{
+    const QString a = q(media.video("a.mkv")), b = q(media.video("b.mkv"));
+    Playlists::instance()->save(u"Kept"_s, {a});
+    struct Case
+    {
+        const char *what;
+        bool newPlaylist; // else the queue is saved
+        QString name;
+        int closeAtDialog; // 1-based, in the order the dialogs are asked
+    };
+    const Case cases[] = {
+        {"queue, closed while naming", false, u"Late queue"_s, 1},
+        {"new playlist, closed while naming", true, u"Late new"_s, 2},
+        {"queue, closed while asked to replace", false, u"kept"_s, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeWindowService closing;
+        ScriptedDialogs asked;
+        ShellState state;
+        state.setDialogs(&asked);
+        state.setWindowService(&closing);
+        state.setInitialPaths({a, b});
+        state.start();
+        ASSERT_TRUE(waitFor([&] { return state.controller()->queue().size() == 2; }));
+
+        int dialogsAsked = 0;
+        asked.whileOpen = [&] {
+            if (++dialogsAsked == c.closeAtDialog)
+                closing.close(); // prevent-close is on: the request reaches the shell
+        };
+        asked.files.push_back({b});
+        asked.names.push_back(c.name);
+        asked.confirms.push_back(true);
+        ASSERT_TRUE(finish(c.newPlaylist ? state.commands()->newPlaylistAsync()
+                                         : state.commands()->saveQueueAsync()));
+        EXPECT_EQ(dialogsAsked, c.closeAtDialog);
+        EXPECT_FALSE(state.isShown());
+        EXPECT_FALSE(state.toast()->shown());
+        EXPECT_EQ(Playlists::instance()->find(c.name) != nullptr, c.name == u"kept"_s);
+        EXPECT_EQ(Playlists::instance()->find(u"Kept"_s)->items, QStringList{a});
+    }
 }
