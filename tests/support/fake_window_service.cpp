@@ -29,7 +29,11 @@ void FakeWindowService::setTitle(const QString &title)
 void FakeWindowService::setSize(int width, int height)
 {
     calls << QStringLiteral("setSize %1x%2").arg(width).arg(height);
-    m_size = QSize(width, height).expandedTo(m_minimumSize);
+    const QSize size = QSize(width, height).expandedTo(m_minimumSize);
+    if (size == m_size)
+        return;
+    m_size = size;
+    emit sizeChanged(m_size);
 }
 
 void FakeWindowService::setMinimumSize(int width, int height)

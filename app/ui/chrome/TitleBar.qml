@@ -44,8 +44,10 @@ Item {
         }
     }
 
+    // The one chrome helper of the bar, shared with its caption buttons so that each window event
+    // is handled once.
     WindowChrome {
-        id: chrome
+        id: windowChrome
     }
 
     RowLayout {
@@ -108,10 +110,10 @@ Item {
                     if (!moving && pressed
                             && Math.hypot(mouse.x - pressedAt.x, mouse.y - pressedAt.y) >= Qt.styleHints.startDragDistance) {
                         moving = true
-                        chrome.startMove()
+                        windowChrome.startMove()
                     }
                 }
-                onDoubleClicked: chrome.toggleMaximizedByQuery()
+                onDoubleClicked: windowChrome.toggleMaximizedByQuery()
             }
         }
 
@@ -221,6 +223,7 @@ Item {
 
         WindowButtons {
             Layout.alignment: Qt.AlignTop
+            chrome: windowChrome
         }
     }
 

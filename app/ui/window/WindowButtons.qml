@@ -7,26 +7,24 @@ import Kavro
 Row {
     id: buttons
 
+    // The title bar's chrome helper: one per bar, so the redraw nudge after a restore runs once.
+    required property WindowChrome chrome
     readonly property bool maximized: chrome.maximized
 
     objectName: "windowButtons"
-
-    WindowChrome {
-        id: chrome
-    }
 
     Caption {
         objectName: "captionMinimize"
         glyph: 0xE921
         tip: AppSettings.tr("Réduire", "Minimize")
-        onTapped: chrome.minimize()
+        onTapped: buttons.chrome.minimize()
     }
 
     Caption {
         objectName: "captionMaximize"
-        glyph: chrome.maximized ? 0xE923 : 0xE922
-        tip: chrome.maximized ? AppSettings.tr("Restaurer", "Restore") : AppSettings.tr("Agrandir", "Maximize")
-        onTapped: chrome.toggleMaximized()
+        glyph: buttons.chrome.maximized ? 0xE923 : 0xE922
+        tip: buttons.chrome.maximized ? AppSettings.tr("Restaurer", "Restore") : AppSettings.tr("Agrandir", "Maximize")
+        onTapped: buttons.chrome.toggleMaximized()
     }
 
     Caption {
@@ -34,7 +32,7 @@ Row {
         glyph: 0xE8BB
         closeButton: true
         tip: AppSettings.tr("Fermer", "Close")
-        onTapped: chrome.close()
+        onTapped: buttons.chrome.close()
     }
 
     component Caption: Rectangle {

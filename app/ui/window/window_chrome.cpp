@@ -5,10 +5,16 @@
 #include <QSize>
 #include <QTimer>
 
+#include <utility>
+
 WindowChrome::WindowChrome(QObject *parent) : WindowChrome(WindowService::current(), parent) {}
 
-WindowChrome::WindowChrome(WindowService *service, QObject *parent) : QObject(parent)
+WindowChrome::WindowChrome(WindowService *service, QObject *parent)
+    : QObject(parent), m_nudgeDeadline(new QTimer(this))
 {
+    m_nudgeDeadline->setSingleShot(true);
+    m_nudgeDeadline->setInterval(NudgeStepTimeoutMs);
+    connect(m_nudgeDeadline, &QTimer::timeout, this, &WindowChrome::finishNudge);
     setService(service);
 }
 
@@ -18,6 +24,8 @@ void WindowChrome::setService(WindowService *service)
         return;
     if (m_service)
         disconnect(m_service, nullptr, this, nullptr);
+    m_nudgeDeadline->stop();
+    m_nudgeBack = QSize();
     m_service = service;
     if (!m_service)
         return;
@@ -87,11 +95,31 @@ void WindowChrome::onRestored()
 
 void WindowChrome::scheduleNudge()
 {
-    QTimer::singleShot(NudgeDelayMs, this, [this] {
-        if (!m_service)
-            return;
-        const QSize size = m_service->size();
-        m_service->setSize(size.width() + 1, size.height() + 1);
-        m_service->setSize(size.width(), size.height());
+    QTimer::singleShot(NudgeDelayMs, this, &WindowChrome::nudge);
+}
+
+void WindowChrome::nudge()
+{
+    // One nudge at a time: a second one would read the grown size as the one to go back to.
+    if (!m_service || m_nudgeBack.isValid())
+        return;
+    m_nudgeBack = m_service->size();
+    const QSize grown = m_nudgeBack + QSize(1, 1);
+    // Back only once the window has taken the grown size: two requests in a row can reach the
+    // display as one, and then nothing is redrawn.
+    m_nudgeStep = connect(m_service, &WindowService::sizeChanged, this, [this, grown](const QSize &size) {
+        if (size == grown)
+            finishNudge();
     });
+    m_nudgeDeadline->start();
+    m_service->setSize(grown.width(), grown.height());
+}
+
+void WindowChrome::finishNudge()
+{
+    disconnect(m_nudgeStep);
+    m_nudgeDeadline->stop();
+    const QSize back = std::exchange(m_nudgeBack, QSize());
+    if (m_service && back.isValid())
+        m_service->setSize(back.width(), back.height());
 }

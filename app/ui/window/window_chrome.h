@@ -4,14 +4,17 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QtQml/qqmlregistration.h>
 
+class QTimer;
 class WindowService;
 
 // What the title bar and its caption buttons ask of the window (QML type WindowChrome): the
 // maximised flag kept up to date from the window's events, the caption actions, the drag and the
 // double click of the title, and the redraw nudge after the window leaves the maximised state
 // (50 ms later the size grows by one pixel each way and goes back, so the frame is redrawn whole).
+// A title bar and its caption buttons share one helper: each window event is handled once.
 class KAVRO_APP_EXPORT WindowChrome : public QObject
 {
     Q_OBJECT
@@ -20,6 +23,8 @@ class KAVRO_APP_EXPORT WindowChrome : public QObject
 
 public:
     static constexpr int NudgeDelayMs = 50;
+    // How long the nudge waits for the grown size before it goes back regardless.
+    static constexpr int NudgeStepTimeoutMs = 500;
 
     // Follows WindowService::current() unless another service is set.
     explicit WindowChrome(QObject *parent = nullptr);
@@ -46,7 +51,13 @@ private:
     void onUnmaximized();
     void onRestored();
     void scheduleNudge();
+    void nudge();
+    void finishNudge();
 
     QPointer<WindowService> m_service;
     bool m_maximized = false;
+    // The nudge under way: the size to go back to, and the wait for the grown size.
+    QSize m_nudgeBack;
+    QMetaObject::Connection m_nudgeStep;
+    QTimer *m_nudgeDeadline = nullptr;
 };

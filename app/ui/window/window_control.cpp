@@ -14,6 +14,13 @@ WindowControl::WindowControl(QQuickWindow *window, QObject *parent) : WindowServ
     window->installEventFilter(this);
     connect(window, &QWindow::windowStateChanged, this, &WindowControl::onWindowStateChanged);
     connect(window, &QWindow::windowTitleChanged, this, &WindowService::titleChanged);
+    // Reported once the display has applied a size, not when it is asked for.
+    const auto reportSize = [this] {
+        if (m_window)
+            emit sizeChanged(QSize(m_window->width(), m_window->height()));
+    };
+    connect(window, &QWindow::widthChanged, this, reportSize);
+    connect(window, &QWindow::heightChanged, this, reportSize);
 }
 
 WindowControl::~WindowControl()

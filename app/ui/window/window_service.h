@@ -17,7 +17,8 @@ class QQmlEngine;
 //
 // Events: maximized when the window becomes maximised, unmaximized when it leaves the maximised
 // state for the normal one, restored when it comes back from being minimised, closeRequested when
-// a close was refused because prevent-close is on.
+// a close was refused because prevent-close is on, sizeChanged when the system reports a new size
+// (after setSize or a change of its own).
 class KAVRO_APP_EXPORT WindowService : public QObject
 {
     Q_OBJECT
@@ -98,4 +99,5 @@ signals:
     void unmaximized();
     void restored();
     void minimized();
+    void sizeChanged(const QSize &size);
 };
