@@ -284,6 +284,7 @@ Item {
         implicitHeight: 30
         implicitWidth: openRow.implicitWidth + 28
         hoverEnabled: true
+        focusPolicy: Qt.NoFocus // keys belong to the screen: Space must not open the dialog again
         onClicked: bar.openClicked()
 
         readonly property color fill: bar.overlay ? Theme.accent : "white"

@@ -4,6 +4,10 @@ import Kavro
 
 // Opens the dialog a DialogBridge request asks for and hands the answer back. One dialog of each kind
 // at a time: a new request of the same kind cancels the one still open.
+//
+// The file and folder dialogs are told their window: they look for one only when they are created,
+// before the screen is placed in the window, and where the platform has no native dialog the
+// toolkit's own one is drawn inside that window and never shows without it.
 Item {
     id: host
 
@@ -35,6 +39,7 @@ Item {
             case "openFiles":
                 host.take(fileDialog, id)
                 fileDialog.fileMode = args.multiple ? FileDialog.OpenFiles : FileDialog.OpenFile
+                fileDialog.acceptLabel = ""
                 fileDialog.title = args.title
                 fileDialog.nameFilters = args.nameFilters
                 if (args.folder && args.folder.toString() !== "")
@@ -44,6 +49,7 @@ Item {
             case "saveFile":
                 host.take(fileDialog, id)
                 fileDialog.fileMode = FileDialog.SaveFile
+                fileDialog.acceptLabel = args.acceptLabel
                 fileDialog.title = args.title
                 fileDialog.nameFilters = args.nameFilters
                 fileDialog.selectedFile = fileDialog.currentFolder + "/" + args.currentFile
@@ -87,6 +93,7 @@ Item {
         id: fileDialog
         property int requestId: 0
         objectName: "fileDialog"
+        parentWindow: host.Window.window
         onAccepted: host.answer(fileDialog, fileMode === FileDialog.OpenFiles ? selectedFiles : selectedFile)
         onRejected: host.cancel(fileDialog)
     }
@@ -95,6 +102,7 @@ Item {
         id: folderDialog
         property int requestId: 0
         objectName: "folderDialog"
+        parentWindow: host.Window.window
         onAccepted: host.answer(folderDialog, selectedFolder)
         onRejected: host.cancel(folderDialog)
     }

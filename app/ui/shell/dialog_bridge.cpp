@@ -125,6 +125,7 @@ QFuture<QString> DialogBridge::saveFile(const QString &title, const QString &sug
         {QStringLiteral("title"), title},
         {QStringLiteral("nameFilters"), nameFilters(groups)},
         {QStringLiteral("currentFile"), suggestedName},
+        {QStringLiteral("acceptLabel"), i18n::tr(QStringLiteral("Enregistrer"), QStringLiteral("Save"))},
     };
     request(QStringLiteral("saveFile"), args, [promise](const QVariant *value) {
         futures::finish(*promise, value ? localPath(*value) : QString());

@@ -19,7 +19,8 @@
 //   "openFiles"    title, nameFilters (list of "Label (*.a *.b)"), multiple, folder (file URL or empty)
 //                  -> accept with the list of chosen file URLs
 //   "chooseFolder" title, acceptLabel                                 -> accept with the folder URL
-//   "saveFile"     title, nameFilters, currentFile (a bare file name) -> accept with the file URL
+//   "saveFile"     title, nameFilters, currentFile (a bare file name), acceptLabel
+//                                                                     -> accept with the file URL
 //   "link"         initial (text), placeholder                        -> accept with the field's text
 //   "playlistName" title, initial, placeholder, maxLength             -> accept with the field's text
 //   "confirm"      title, text, acceptLabel                           -> accept with anything

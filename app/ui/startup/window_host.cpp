@@ -86,7 +86,10 @@ bool WindowHost::startRoot(const QStringList &initialPaths)
         return false;
     }
     item->setParent(m_window);
-    item->setParentItem(m_window->contentItem());
+    // Inside the window's content item, the focus scope that the toolkit gives the keyboard back to
+    // when a dialog or a menu closes; beside it, the keys would go nowhere.
+    auto *content = m_window->property("contentItem").value<QQuickItem *>();
+    item->setParentItem(content ? content : m_window->contentItem());
     m_root = item;
     reportNextFrame("kavro: home frame\n");
     m_window->setProperty("root", QVariant::fromValue(item));

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import Kavro
 
 // The application's one window. It stays hidden until start-up has placed it, shows its page colour
@@ -12,6 +13,13 @@ ApplicationWindow {
 
     objectName: "mainWindow"
     visible: false
+    // The toolkit's own file dialogs are drawn in the window, outside the root screen: they take the
+    // theme from here.
+    Material.theme: Theme.dark ? Material.Dark : Material.Light
+    Material.primary: Theme.primary
+    Material.accent: Theme.primary
+    Material.background: Theme.surface
+    Material.foreground: Theme.text
     color: Theme.pageBackground
     title: "KAVRO PLAYER"
 
