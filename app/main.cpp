@@ -35,7 +35,10 @@ int kavro_app_main(int argc, char **argv)
     if (StartArguments::hasUnregister(arguments))
         return unregisterAndExit(argc, argv);
 
-    QGuiApplication app(argc, argv);
+    // Qt sees the program name only: a file named like one of its options ("-display", "-reverse")
+    // would be taken as that option, and "-display film.mkv" would even end the program.
+    int toolkitArgc = argc > 0 ? 1 : 0;
+    QGuiApplication app(toolkitArgc, argv);
     Startup::prepareToolkit();
 
     WindowHost host;

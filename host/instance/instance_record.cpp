@@ -151,6 +151,81 @@ std::vector<std::string> decodeItems(const unsigned char *data, std::size_t size
     return items;
 }
 
+std::string joinByteItems(const std::vector<std::string> &items)
+{
+    std::string bytes;
+    for (const auto &item : items) {
+        if (item.empty())
+            continue;
+        bytes += item;
+        bytes += '\0';
+    }
+    return bytes;
+}
+
+std::vector<std::string> splitByteItems(const unsigned char *data, std::size_t size)
+{
+    std::vector<std::string> items;
+    if (!data)
+        return items;
+    const std::string_view bytes(reinterpret_cast<const char *>(data), size);
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find('\0', start);
+        if (end == bytes.npos)
+            end = bytes.size();
+        if (end > start)
+            items.emplace_back(bytes.substr(start, end - start));
+        start = end + 1;
+    }
+    return items;
+}
+
+bool isUtf8(std::string_view text)
+{
+    return toUtf16(text).has_value();
+}
+
+std::optional<std::string> argumentText(std::string_view arg, std::string_view cwd)
+{
+    if (isUtf8(arg))
+        return std::string(arg);
+    std::string path;
+    if (!arg.starts_with('/')) {
+        if (cwd.empty())
+            return std::nullopt;
+        path = cwd;
+        if (!path.ends_with('/'))
+            path += '/';
+    }
+    path += arg;
+    // Unreserved characters and the separators stay; every other byte is escaped.
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (const char ch : path) {
+        const auto b = static_cast<unsigned char>(ch);
+        if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' ||
+            b == '.' || b == '_' || b == '~' || b == '/') {
+            url += ch;
+        } else {
+            url += '%';
+            url += hex[b >> 4];
+            url += hex[b & 0xF];
+        }
+    }
+    return url;
+}
+
+std::vector<std::string> decodeSocketItems(const unsigned char *data, std::size_t size)
+{
+    std::vector<std::string> items;
+    for (const auto &piece : splitByteItems(data, size)) {
+        if (auto text = argumentText(piece, {}))
+            items.push_back(std::move(*text));
+    }
+    return items;
+}
+
 std::string socketHeader(std::uint64_t tag, std::uint32_t size)
 {
     std::string header(kSocketHeaderSize, '\0');

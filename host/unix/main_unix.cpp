@@ -56,9 +56,10 @@ void *openApplication()
 int main(int argc, char **argv)
 {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    // Only the switch itself: a file such as "a--unregister.mkv" is handed over like any other.
     bool unregister = false;
     for (const auto &arg : args)
-        unregister = unregister || arg.find("--unregister") != std::string::npos;
+        unregister = unregister || arg == "--unregister";
 
     // Decide the role: the first start owns the lock; a later one hands over and ends.
     const auto folder = instance::RuntimeFolder();

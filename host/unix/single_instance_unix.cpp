@@ -227,18 +227,13 @@ bool ForwardToRunningInstance(const std::string &folder, const std::vector<std::
         cwd = c;
         std::free(c);
     }
-    std::vector<std::u16string> items;
-    for (const auto &item : NormaliseArguments(args, cwd)) {
-        // A name that is not UTF-8 cannot travel as UTF-16; the receiver would drop it anyway.
-        if (auto utf16 = toUtf16(item))
-            items.push_back(std::move(*utf16));
-    }
-    const std::string payload = payloadBytes(joinItems(items));
+    // The bytes as given: the receiver turns names that are not UTF-8 into links that keep them.
+    const std::string payload = joinByteItems(NormaliseArguments(args, cwd));
     const std::string path = SocketPath(folder);
 
     const auto deadline = Clock::now() + std::chrono::milliseconds(15000);
     for (;;) {
-        if (SendRecord(path, kRecordTag, payload, 10000) == kReplyAccepted)
+        if (SendRecord(path, kSocketRecordTag, payload, 10000) == kReplyAccepted)
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         if (Clock::now() >= deadline)

@@ -40,6 +40,19 @@ std::wstring ForwardedText(const wchar_t *commandLine)
     return text;
 }
 
+bool HasUnregisterSwitch(const wchar_t *commandLine)
+{
+    int argc = 0;
+    LPWSTR *argv = commandLine && *commandLine ? CommandLineToArgvW(commandLine, &argc) : nullptr;
+    if (!argv)
+        return false;
+    bool found = false;
+    for (int i = 1; i < argc && !found; ++i)
+        found = std::wstring_view(argv[i]) == L"--unregister";
+    LocalFree(argv);
+    return found;
+}
+
 bool ForwardToRunningInstance()
 {
     const std::wstring text = ForwardedText(GetCommandLineW());

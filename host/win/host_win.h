@@ -19,6 +19,10 @@ inline constexpr int kIconResource = 101;
 // current folder.
 std::wstring ForwardedText(const wchar_t *commandLine);
 
+// True when an argument (after the program name) is exactly "--unregister": that start never hands
+// off. A file whose name merely holds those letters ("a--unregister.mkv") is handed over like any other.
+bool HasUnregisterSwitch(const wchar_t *commandLine);
+
 // Normalises this process's arguments and delivers them to the running instance: retries every
 // 50 ms for 15 s; true only when the instance answered 1.
 bool ForwardToRunningInstance();

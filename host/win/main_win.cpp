@@ -6,7 +6,6 @@
 
 #include <objbase.h>
 
-#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -61,11 +60,11 @@ int runApplication(Win32Host &host)
 
 } // namespace
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int)
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
     HANDLE mutex = CreateMutexW(nullptr, FALSE, instance::kMutexName);
-    if (mutex && GetLastError() == ERROR_ALREADY_EXISTS &&
-        !(commandLine && std::wcsstr(commandLine, L"--unregister")) && ForwardToRunningInstance()) {
+    if (mutex && GetLastError() == ERROR_ALREADY_EXISTS && !HasUnregisterSwitch(GetCommandLineW()) &&
+        ForwardToRunningInstance()) {
         CloseHandle(mutex);
         return 0;
     }

@@ -3,6 +3,9 @@
 // null sink for the sound. The first start becomes the player; later starts hand over and end.
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSignalSpy>
@@ -11,11 +14,18 @@
 
 #include <gtest/gtest.h>
 
-#include "qt_path.h"
+#include "instance_record.h"
 #include "media_fixtures.h"
+#include "qt_path.h"
 #include "wait_for.h"
 
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -30,6 +40,62 @@ QString run(const QString &program, const QStringList &args,
     process.start(program, args);
     process.waitForFinished(10000);
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// Starts the program with arguments as raw bytes: QProcess passes only UTF-8, and a Unix name may be
+// anything. -1 when it cannot start.
+pid_t spawnWithBytes(const std::vector<std::string> &args, const QProcessEnvironment &env,
+                     const std::string &cwd = {})
+{
+    std::vector<std::string> envText;
+    for (const QString &entry : env.toStringList())
+        envText.push_back(entry.toStdString());
+    std::vector<char *> argv{const_cast<char *>(KAVRO_PLAYER_PATH)}, envp;
+    for (const auto &arg : args)
+        argv.push_back(const_cast<char *>(arg.c_str()));
+    argv.push_back(nullptr);
+    for (auto &entry : envText)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    if (!cwd.empty())
+        ::posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    pid_t pid = -1;
+    const int rc = ::posix_spawn(&pid, KAVRO_PLAYER_PATH, &actions, nullptr, argv.data(), envp.data());
+    ::posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+}
+
+// Waits for a spawned program to end; false when it did not in time (it is then killed).
+bool waitForEnd(pid_t pid, int timeoutMs, int &status)
+{
+    if (waitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, timeoutMs))
+        return true;
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    return false;
+}
+
+// The exit code of a spawned program; -1 when it did not end in time or ended by a signal.
+int exitCodeOf(pid_t pid, int timeoutMs)
+{
+    int status = 0;
+    if (pid <= 0 || !waitForEnd(pid, timeoutMs, status))
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The references history.json holds, in its order (most recent first).
+QStringList historyPaths(const QString &dataFolder)
+{
+    QFile file(dataFolder + "/history.json");
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList paths;
+    for (const QJsonValue &entry : QJsonDocument::fromJson(file.readAll()).array())
+        paths << entry.toObject().value("path").toString();
+    return paths;
 }
 
 QStringList visibleWindowsOf(qint64 pid)
@@ -70,6 +136,9 @@ protected:
         ::chmod(runtime.path().toLocal8Bit().constData(), 0700);
         env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_RUNTIME_DIR", runtime.path());
+        // A data folder of this test's own: the history it reads holds only what this test played.
+        ASSERT_TRUE(appData.isValid());
+        env.insert("APPDATA", appData.path());
         env.remove("DBUS_SESSION_BUS_ADDRESS");
 
         // The machine has no sound card: a private sound server with a null sink paces playback.
@@ -83,6 +152,12 @@ protected:
     }
     void TearDown() override
     {
+        if (firstPid > 0) {
+            int status = 0;
+            ::kill(firstPid, SIGTERM);
+            if (!waitForEnd(firstPid, 15000, status))
+                ADD_FAILURE() << "the player did not end on SIGTERM";
+        }
         if (first) {
             first->terminate();
             if (!first->waitForFinished(15000))
@@ -126,8 +201,10 @@ protected:
     }
 
     QTemporaryDir runtime;
+    QTemporaryDir appData;
     QProcessEnvironment env;
     bool pulseStarted = false;
+    pid_t firstPid = -1; // a first start made with spawnWithBytes
     std::unique_ptr<QProcess> first;
 };
 
@@ -188,8 +265,13 @@ TEST_F(EndToEnd, TenQuickStartsWithOneClipEachEndAsOneQueueInNameOrder)
     startFirst({clips[4]}, false);
     ASSERT_TRUE(
         waitFor([&] { return QFileInfo::exists(runtime.filePath("kavro-player/instance.sock")); }, 30000));
+    // All at once, as Explorer starts them: one after the other, on a loaded machine the last ones
+    // could arrive after the window's few seconds for merging a selection.
+    std::vector<std::pair<int, pid_t>> starts;
     for (int i : {7, 3, 10, 2, 9, 1, 8, 4, 6})
-        EXPECT_EQ(startAgain({clips[i - 1]}), 0) << "Clip " << i;
+        starts.emplace_back(i, spawnWithBytes({clips[i - 1].toStdString()}, env));
+    for (const auto &[i, pid] : starts)
+        EXPECT_EQ(exitCodeOf(pid, 30000), 0) << "Clip " << i;
 
     ASSERT_TRUE(waitFor([&] { return !visibleWindowsOf(first->processId()).isEmpty(); }, 60000));
     const QString window = visibleWindowsOf(first->processId()).first();
@@ -204,6 +286,65 @@ TEST_F(EndToEnd, TenQuickStartsWithOneClipEachEndAsOneQueueInNameOrder)
         expected << QString("Clip %1").arg(i) + kSuffix;
     EXPECT_EQ(titles.join(" | ").toStdString(), expected.join(" | ").toStdString());
     EXPECT_EQ(first->state(), QProcess::Running);
+}
+
+// Names a Unix file may have: each reaches the queue intact and plays, whether it starts the player
+// or is handed to the running one. A name in a legacy encoding travels as a link that keeps its
+// bytes; a name that is one of the toolkit's own options stays a file.
+TEST_F(EndToEnd, OddFileNamesPlayWhetherTheyStartThePlayerOrAreHandedOver)
+{
+    MediaFixtures media;
+    auto clip = [&](const std::string &name) {
+        return media.video({.name = name, .seconds = 1, .width = 160, .height = 120}).string();
+    };
+    std::vector<std::string> atStart{clip("two  spaces.mkv"), clip("line\nbreak.mkv"), clip("caf\xE9.mkv"),
+                                     clip("-dash.mkv"), clip("display.mkv")};
+    // Named exactly like the toolkit's option (ffmpeg needs an extension to write it).
+    const std::string display = (media.dir() / "-display").string();
+    std::filesystem::rename(atStart.back(), display);
+    atStart.back() = display;
+    const std::vector<std::string> handedOver{clip("say \"hi\" it's.mkv"), clip("new\nline.mkv"),
+                                              clip("\xC9t\xE9.mkv"), clip("a--unregister.mkv")};
+    const auto reference = [](const std::string &path) {
+        return path.find('\xE9') == std::string::npos
+                   ? QString::fromStdString(path)
+                   : QString::fromStdString(*instance::argumentText(path, {}));
+    };
+    const QString data = env.value("APPDATA") + "/KAVRO PLAYER";
+
+    // Relative names for the first start: "-display" must stay a file, not the toolkit's option.
+    std::vector<std::string> first;
+    for (const auto &path : atStart)
+        first.push_back(std::filesystem::path(path).filename().string());
+    firstPid = spawnWithBytes(first, env, media.dir().string());
+    ASSERT_GT(firstPid, 0);
+    ASSERT_TRUE(
+        waitFor([&] { return QFileInfo::exists(runtime.filePath("kavro-player/instance.sock")); }, 60000));
+    // Handed over while the first ones play: appended to the queue, played in turn.
+    std::vector<std::string> again{"--add"};
+    again.insert(again.end(), handedOver.begin(), handedOver.end());
+    EXPECT_EQ(exitCodeOf(spawnWithBytes(again, env), 30000), 0);
+
+    // The first start keeps relative names as written; one that is not UTF-8 becomes an absolute link.
+    QStringList expected;
+    for (const auto &path : atStart)
+        expected << (path.find('\xE9') == std::string::npos
+                         ? QString::fromStdString(std::filesystem::path(path).filename().string())
+                         : reference(path));
+    for (const auto &path : handedOver)
+        expected << reference(path);
+    std::sort(expected.begin(), expected.end());
+    QStringList played;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            played = historyPaths(data);
+            std::sort(played.begin(), played.end());
+            return played == expected;
+        },
+        120000))
+        << "played: " << played.join(" | ").toStdString()
+        << "\nexpected: " << expected.join(" | ").toStdString();
+    EXPECT_EQ(::kill(firstPid, 0), 0) << "the player ended";
 }
 
 TEST_F(EndToEnd, UnregisterBesideARunningPlayerRunsInFullAndEnds)

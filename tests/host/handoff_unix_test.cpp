@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -80,6 +81,31 @@ protected:
         return player.exitStatus() == QProcess::NormalExit ? player.exitCode() : -1;
     }
 
+    // Runs the real program with arguments as raw bytes (QProcess only passes UTF-8), serving meanwhile.
+    int runPlayerWithBytes(const std::vector<std::string> &args, const std::string &cwd)
+    {
+        // Built before the fork: the child of a threaded process may only make system calls.
+        std::vector<char *> argv{const_cast<char *>(KAVRO_PLAYER_PATH)};
+        for (const auto &arg : args)
+            argv.push_back(const_cast<char *>(arg.c_str()));
+        argv.push_back(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::chdir(cwd.c_str()) != 0)
+                ::_exit(126);
+            ::execv(KAVRO_PLAYER_PATH, argv.data());
+            ::_exit(127);
+        }
+        int status = -1;
+        const bool ended = waitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 30000);
+        if (!ended) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return -1;
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
     QTemporaryDir runtime;
     std::string folder;
     instance::InstanceLock lock;
@@ -96,13 +122,29 @@ TEST_F(HandOffTest, ArgumentsAreNormalisedAndQueuedUntilReady)
     QTemporaryDir work;
     const std::string cwd = QDir(work.path()).canonicalPath().toStdString();
     EXPECT_EQ(runPlayer({"movie.mkv", "--add", "http://host/a b.mp4", "x", "--", "", "sub/../clip.mp4",
-                         "/abs/film.mkv", QString::fromUtf8("vid\xc3\xa9o.mkv")},
+                         "/abs/film.mkv", QString::fromUtf8("vid\xc3\xa9o.mkv"), "line\nbreak.mkv",
+                         "-dash.mkv", "say \"hi\" it's.mkv", "a--unregister.mkv"},
                         QDir(work.path()).canonicalPath()),
               0);
     EXPECT_EQ(raised, 1);
     EXPECT_TRUE(opened.empty());
-    EXPECT_EQ(channel.ready(), (Items{cwd + "/movie.mkv", "--add", "http://host/a b.mp4", cwd + "/x", "--",
-                                      cwd + "/clip.mp4", "/abs/film.mkv", cwd + "/vid\xc3\xa9o.mkv"}));
+    EXPECT_EQ(channel.ready(),
+              (Items{cwd + "/movie.mkv", "--add", "http://host/a b.mp4", cwd + "/x", "--", cwd + "/clip.mp4",
+                     "/abs/film.mkv", cwd + "/vid\xc3\xa9o.mkv", cwd + "/line\nbreak.mkv", cwd + "/-dash.mkv",
+                     cwd + "/say \"hi\" it's.mkv", cwd + "/a--unregister.mkv"}));
+}
+
+// A name in a legacy encoding is not text: it arrives as a link whose escapes hold its bytes, in the
+// running instance's order among the others, and a byte-exact file of that name is what it names.
+TEST_F(HandOffTest, NameThatIsNotUtf8ArrivesAsALinkThatKeepsItsBytes)
+{
+    serve();
+    QTemporaryDir work;
+    const std::string cwd = QDir(work.path()).canonicalPath().toStdString();
+    EXPECT_EQ(runPlayerWithBytes({"caf\xE9.mkv", "/abs/\xC9t\xE9\n2.mkv", "plain.mkv"}, cwd), 0);
+    const auto linkOf = [](const std::string &absolute) { return *instance::argumentText(absolute, {}); };
+    EXPECT_EQ(channel.ready(),
+              (Items{linkOf(cwd + "/caf\xE9.mkv"), "file:///abs/%C9t%E9%0A2.mkv", cwd + "/plain.mkv"}));
 }
 
 TEST_F(HandOffTest, RecordsBeforeReadyArriveOnceThenEachRecordIsOneOpen)
@@ -146,13 +188,14 @@ TEST_F(HandOffTest, ReceiverChecksTheRecord)
         std::string payload;
         int reply;
     } cases[] = {
-        {"another tag", 0x4B56504D, instance::payloadBytes(u"no\n"), 0},
-        {"tag in the upper half", (1ull << 32) | instance::kRecordTag, instance::payloadBytes(u"no\n"), 0},
-        {"empty lines skipped", instance::kRecordTag, instance::payloadBytes(u"a\n\nb\n"), 1},
-        {"odd byte count", instance::kRecordTag, instance::payloadBytes(u"c\nd") + "!", 1},
-        {"one byte", instance::kRecordTag, "z", 1},
-        {"invalid UTF-16 dropped", instance::kRecordTag,
-         instance::payloadBytes(std::u16string(u"\xDC00\nf\n")), 1},
+        {"another tag", 0x4B56504D, std::string("no\0", 3), 0},
+        {"the Windows record's tag", instance::kRecordTag, instance::payloadBytes(u"no\n"), 0},
+        {"tag in the upper half", (1ull << 32) | instance::kSocketRecordTag, std::string("no\0", 3), 0},
+        {"empty items skipped", instance::kSocketRecordTag, std::string("a\0\0b\0", 5), 1},
+        {"no final NUL", instance::kSocketRecordTag, std::string("c\0d", 3), 1},
+        {"line feed inside a name", instance::kSocketRecordTag, std::string("/e\nf\0", 5), 1},
+        {"Latin-1 name as a link", instance::kSocketRecordTag, std::string("/caf\xE9\0", 6), 1},
+        {"relative Latin-1 name dropped", instance::kSocketRecordTag, std::string("caf\xE9\0", 5), 1},
     };
     for (const auto &c : cases) {
         // The send blocks this thread, so it runs on another while the event loop serves.
@@ -162,8 +205,8 @@ TEST_F(HandOffTest, ReceiverChecksTheRecord)
         sender.join();
         EXPECT_EQ(reply, c.reply) << c.name;
     }
-    EXPECT_EQ(raised, 4);
-    EXPECT_EQ(channel.ready(), (Items{"a", "b", "c", "d", "f"}));
+    EXPECT_EQ(raised, 5);
+    EXPECT_EQ(channel.ready(), (Items{"a", "b", "c", "d", "/e\nf", "file:///caf%E9"}));
 }
 
 TEST_F(HandOffTest, AnnouncedSizeBeyondTheLimitIsRefused)
@@ -177,7 +220,7 @@ TEST_F(HandOffTest, AnnouncedSizeBeyondTheLimitIsRefused)
         std::strcpy(addr.sun_path, instance::SocketPath(folder).c_str());
         if (::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0) {
             const std::string header =
-                instance::socketHeader(instance::kRecordTag, instance::kMaxSocketPayload + 1);
+                instance::socketHeader(instance::kSocketRecordTag, instance::kMaxSocketPayload + 1);
             ::send(fd, header.data(), header.size(), MSG_NOSIGNAL);
             unsigned char byte = 9;
             reply = ::recv(fd, &byte, 1, 0) == 1 ? byte : -1;
@@ -202,7 +245,7 @@ TEST_F(HandOffTest, PeersOfAnotherUserAreNotServed)
     ::chmod(instance::SocketPath(folder).c_str(), 0777);
     const std::string path = instance::SocketPath(folder);
     const std::string record =
-        instance::socketHeader(instance::kRecordTag, 12) + instance::payloadBytes(u"/evil\n");
+        instance::socketHeader(instance::kSocketRecordTag, 6) + std::string("/evil\0", 6);
     const pid_t child = ::fork();
     if (child == 0) {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0)

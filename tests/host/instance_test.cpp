@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,11 @@ TEST(Normalise, SwitchesAndLinksPassOthersBecomeAbsolute)
                          "/abs/film.mkv",     "/videos/-",   "/videos/été.mkv",
                          "rtsp://cam",        "/videos/a:/b"};
     EXPECT_EQ(instance::NormaliseArguments(args, "/videos"), expected);
+    // Names are bytes: line feeds, quotes and legacy encodings pass through untouched.
+    EXPECT_EQ(
+        instance::NormaliseArguments({"line\nbreak.mkv", "caf\xE9.mkv", "-dash.mkv", "a \"b\".mkv"},
+                                     "/v\xE9"),
+        (Items{"/v\xE9/line\nbreak.mkv", "/v\xE9/caf\xE9.mkv", "/v\xE9/-dash.mkv", "/v\xE9/a \"b\".mkv"}));
     // Without a current folder relative names travel as they are.
     EXPECT_EQ(instance::NormaliseArguments({"a.mkv"}, ""), Items{"a.mkv"});
 }
@@ -73,6 +79,58 @@ TEST(Payload, Utf8ConversionRefusesMalformedText)
     for (const char *bad : {"\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "a\xFF"})
         EXPECT_FALSE(instance::toUtf16(bad).has_value()) << bad;
     EXPECT_FALSE(instance::toUtf8(std::u16string(1, char16_t(0xDC00))).has_value());
+}
+
+// The socket record carries the command line's bytes: a Unix name may hold a line feed, a carriage
+// return or bytes of a legacy encoding, and each must reach the running instance as it was.
+TEST(SocketPayload, ByteItemsRoundTripWhateverTheyHold)
+{
+    const Items items{"/v/line\nbreak.mkv",        "/v/cr\rname.mkv", "/v/caf\xE9.mkv",         "--add",
+                      "/v/ \"quoted\" 'name'.mkv", "/v/-dash.mkv",    "/v/\xF0\x9F\x8E\xB5.mkv"};
+    const std::string bytes = instance::joinByteItems(items);
+    EXPECT_EQ(instance::splitByteItems(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size()),
+              items);
+    EXPECT_EQ(instance::joinByteItems({"a", "", "b"}), std::string("a\0b\0", 4));
+    const struct
+    {
+        const char *name;
+        std::string bytes;
+        Items items;
+    } cases[] = {
+        {"empty payload", "", {}},
+        {"empty items skipped", std::string("\0a\0\0b\0", 6), {"a", "b"}},
+        {"last item without its NUL", std::string("a\0b", 3), {"a", "b"}},
+        {"line feeds are part of a name", std::string("a\nb\0", 4), {"a\nb"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(
+            instance::splitByteItems(reinterpret_cast<const unsigned char *>(c.bytes.data()), c.bytes.size()),
+            c.items)
+            << c.name;
+}
+
+TEST(SocketPayload, NamesThatAreNotUtf8BecomeLinksThatKeepTheirBytes)
+{
+    const struct
+    {
+        const char *name;
+        std::string arg;
+        std::string cwd;
+        std::optional<std::string> text;
+    } cases[] = {
+        {"UTF-8 unchanged", "/v/\xc3\xa9t\xc3\xa9 #1?.mkv", "", "/v/\xc3\xa9t\xc3\xa9 #1?.mkv"},
+        {"relative UTF-8 unchanged", "clip.mkv", "/v", "clip.mkv"},
+        {"Latin-1, absolute", "/v/caf\xE9.mkv", "", "file:///v/caf%E9.mkv"},
+        {"Latin-1, relative", "caf\xE9 1.mkv", "/my videos", "file:///my%20videos/caf%E9%201.mkv"},
+        {"escapes what a link would read", "/v/%41#?\xFF\n.mkv", "", "file:///v/%2541%23%3F%FF%0A.mkv"},
+        {"relative without a folder", "caf\xE9.mkv", "", std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(instance::argumentText(c.arg, c.cwd), c.text) << c.name;
+    const std::string bytes = instance::joinByteItems({"/v/caf\xE9.mkv", "rel\xE9.mkv", "/v/ok.mkv"});
+    EXPECT_EQ(
+        instance::decodeSocketItems(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size()),
+        (Items{"file:///v/caf%E9.mkv", "/v/ok.mkv"}));
 }
 
 TEST(Payload, SocketHeaderCarriesTagAndSizeLittleEndian)
@@ -200,7 +258,7 @@ TEST_F(RuntimeFolderTest, OneLockOwnerAtATimeAndAStaleSocketIsReplaced)
     const int stale = instance::ListenInstanceSocket(folder);
     ASSERT_GE(stale, 0);
     ::close(stale);
-    EXPECT_EQ(instance::SendRecord(instance::SocketPath(folder), instance::kRecordTag, "", 1000), -1);
+    EXPECT_EQ(instance::SendRecord(instance::SocketPath(folder), instance::kSocketRecordTag, "", 1000), -1);
     const int fresh = instance::ListenInstanceSocket(folder);
     ASSERT_GE(fresh, 0);
     struct stat st

@@ -87,8 +87,8 @@ TEST(ChannelClient, ServedSocketDeliversToTheHandlerOnTheEventLoop)
 
         int reply = -2;
         std::thread sender([&] {
-            reply = instance::SendRecord(instance::SocketPath(folder), instance::kRecordTag,
-                                         instance::payloadBytes(u"/m/x.mkv\n--add\n"), 10000);
+            reply = instance::SendRecord(instance::SocketPath(folder), instance::kSocketRecordTag,
+                                         instance::joinByteItems({"/m/x.mkv", "--add"}), 10000);
         });
         ASSERT_TRUE(waitFor([&] { return reply != -2; }, 15000));
         sender.join();
@@ -96,7 +96,7 @@ TEST(ChannelClient, ServedSocketDeliversToTheHandlerOnTheEventLoop)
         EXPECT_EQ(calls, (QList<QStringList>{{"/m/x.mkv", "--add"}}));
     }
     // With the host gone, the application no longer answers.
-    EXPECT_EQ(instance::SendRecord(instance::SocketPath(folder), instance::kRecordTag, "", 300), -1);
+    EXPECT_EQ(instance::SendRecord(instance::SocketPath(folder), instance::kSocketRecordTag, "", 300), -1);
     ::close(host.socket);
 }
 

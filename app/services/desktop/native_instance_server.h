@@ -1,6 +1,6 @@
 #pragma once
 // Linux and other Unix systems: serves the instance socket the host bound, on the UI thread. Every
-// connection carries one hand-off record (tag, byte count, UTF-16LE payload) and gets a one-byte
+// connection carries one hand-off record (tag, byte count, NUL-ended byte items) and gets a one-byte
 // answer: 1 accepted, 0 refused. Only processes of the same user are served.
 
 #include <QObject>

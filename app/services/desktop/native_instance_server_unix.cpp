@@ -83,7 +83,7 @@ void NativeInstanceServer::readRecord(QLocalSocket *socket)
     std::uint64_t tag = 0;
     std::uint32_t size = 0;
     instance::parseSocketHeader(reinterpret_cast<const unsigned char *>(header.constData()), tag, size);
-    if (tag != instance::kRecordTag || size > instance::kMaxSocketPayload) {
+    if (tag != instance::kSocketRecordTag || size > instance::kMaxSocketPayload) {
         socket->setProperty("kavroAnswered", true);
         answer(socket, instance::kReplyRefused);
         return;
@@ -98,8 +98,8 @@ void NativeInstanceServer::readRecord(QLocalSocket *socket)
         return;
     }
     if (m_deliver)
-        m_deliver(instance::decodeItems(reinterpret_cast<const unsigned char *>(payload.constData()),
-                                        std::size_t(payload.size())));
+        m_deliver(instance::decodeSocketItems(reinterpret_cast<const unsigned char *>(payload.constData()),
+                                              std::size_t(payload.size())));
     answer(socket, instance::kReplyAccepted);
 }
 

@@ -1,15 +1,35 @@
 #include "start_arguments.h"
 
+#include "instance_record.h"
 #include "library.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-QStringList StartArguments::fromArgv(int argc, char **argv)
+#include <filesystem>
+#include <optional>
+#include <string>
+
+QStringList StartArguments::fromArgv(int argc, char **argv, const QString &workingFolder)
 {
     QStringList list;
-    for (int i = 1; i < argc; ++i)
-        list.append(QString::fromUtf8(argv[i]));
+    std::optional<std::string> cwd;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg(argv[i]);
+        if (instance::isUtf8(arg)) {
+            list.append(QString::fromUtf8(arg.data(), qsizetype(arg.size())));
+            continue;
+        }
+        // A Unix name that is not UTF-8 becomes a link that keeps its bytes. The current folder is
+        // read as bytes too: it may hold such a name itself.
+        if (!cwd) {
+            std::error_code error;
+            cwd = workingFolder.isEmpty() ? std::filesystem::current_path(error).string()
+                                          : workingFolder.toStdString();
+        }
+        const auto text = instance::argumentText(arg, *cwd);
+        list.append(text ? QString::fromStdString(*text) : QString());
+    }
     return list;
 }
 

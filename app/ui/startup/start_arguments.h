@@ -10,8 +10,10 @@ class KAVRO_APP_EXPORT StartArguments
 {
 public:
     // The arguments after the program path, decoded from UTF-8 (the host's encoding on every
-    // platform).
-    static QStringList fromArgv(int argc, char **argv);
+    // platform). A Unix name that is not UTF-8 becomes a file:// link of its absolute path (against
+    // workingFolder, the current folder when empty) whose percent escapes keep its bytes: decoding it
+    // would name another file, and the player opens the link as that very file.
+    static QStringList fromArgv(int argc, char **argv, const QString &workingFolder = {});
 
     // "--unregister", exactly and anywhere, selects the maintenance path.
     static bool hasUnregister(const QStringList &arguments);

@@ -304,13 +304,37 @@ TEST(HandOff, ReceiverChecksTheRecordAndSplitsItsPayload)
     EXPECT_EQ(receiver.ask("ready"), "ready|a|b|g|h|c|d|e\r|f");
 }
 
-TEST(HandOff, UnregisterIsNeverHandedOff)
+TEST(HandOff, OnlyTheExactUnregisterSwitchIsNeverHandedOff)
 {
     Receiver receiver;
     ASSERT_EQ(receiver.next(), "listening");
     // It runs as a full instance; this test folder has no application library, so that ends with 1.
-    EXPECT_EQ(runMessenger({L"C:\\x\\my--unregister-list.m3u"}), 1u);
-    EXPECT_EQ(receiver.ask("ready"), "ready");
+    EXPECT_EQ(runMessenger({L"C:\\x\\a.mkv", L"--unregister"}), 1u);
+    // A file whose name holds the same letters is a file like any other.
+    EXPECT_EQ(runMessenger({L"C:\\x\\a--unregister.mkv", L"C:\\x\\my--unregister-list.m3u"}), 0u);
+    EXPECT_EQ(receiver.next(), "raise");
+    EXPECT_EQ(receiver.ask("ready"), "ready|C:\\x\\a--unregister.mkv|C:\\x\\my--unregister-list.m3u");
+}
+
+// Names Explorer hands over as they are: spaces, quotes (Windows names hold single ones only), a
+// leading dash, and a path far beyond the old 260-character limit, made absolute whole.
+TEST(HandOff, LongAndOddNamesArriveIntact)
+{
+    WorkFolder folder;
+    Receiver receiver;
+    ASSERT_EQ(receiver.next(), "listening");
+    std::wstring deep = L"C:\\";
+    for (int i = 0; i < 12; ++i)
+        deep += L"a folder with a rather long name " + std::to_wstring(i) + L"\\";
+    ASSERT_GT(deep.size(), 400u);
+    EXPECT_EQ(runMessenger({deep + L"sub\\..\\film \u00e9t\u00e9.mkv", L"-dash.mkv", L"it's 'quoted'.mkv",
+                            L"two  spaces.mkv"},
+                           folder.path()),
+              0u);
+    EXPECT_EQ(receiver.next(), "raise");
+    EXPECT_EQ(receiver.ask("ready"), "ready|" + toUtf8(deep) + "film \xc3\xa9t\xc3\xa9.mkv|" +
+                                         folder.item(L"-dash.mkv") + "|" + folder.item(L"it's 'quoted'.mkv") +
+                                         "|" + folder.item(L"two  spaces.mkv"));
 }
 
 TEST(HandOff, NoRunningInstanceMeansNoHandOffAndNoWait)

@@ -92,6 +92,25 @@ TEST(EntryArguments, ConvertedToUtf8KeepingEveryPlace)
     EXPECT_EQ(EntryArguments(line), expected);
 }
 
+TEST(EntryArguments, OnlyTheExactSwitchKeepsAStartFromHandingOff)
+{
+    const struct
+    {
+        const wchar_t *line;
+        bool unregister;
+    } cases[] = {
+        {L"p.exe --unregister", true},
+        {L"p.exe C:\\v\\a.mkv \"--unregister\"", true},
+        {L"p.exe a--unregister.mkv", false},
+        {L"p.exe \"C:\\my --unregister list\\b.mkv\"", false},
+        {L"p.exe --unregister=1 --UNREGISTER", false},
+        {L"--unregister", false}, // the program's own name, not an argument
+        {L"", false},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(HasUnregisterSwitch(cases[i].line), cases[i].unregister) << "case " << i;
+}
+
 class ThemeKey : public ::testing::Test
 {
 protected:

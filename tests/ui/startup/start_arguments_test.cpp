@@ -19,9 +19,10 @@ TEST(StartArguments, UnregisterIsRecognisedOnlyWhenExact)
         QStringList arguments;
         bool expected;
     } cases[] = {
-        {{"--unregister"}, true},  {{"/tmp/a.mkv", "--unregister", "b.mp4"}, true},
-        {{"--Unregister"}, false}, {{"--unregister=1"}, false},
-        {{"-unregister"}, false},  {{}, false},
+        {{"--unregister"}, true},       {{"/tmp/a.mkv", "--unregister", "b.mp4"}, true},
+        {{"--Unregister"}, false},      {{"--unregister=1"}, false},
+        {{"-unregister"}, false},       {{}, false},
+        {{"a--unregister.mkv"}, false}, {{"/v/--unregister"}, false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(StartArguments::hasUnregister(c.arguments), c.expected)
@@ -80,4 +81,17 @@ TEST(StartArguments, ArgvIsDecodedAsUtf8WithoutTheProgramPath)
     std::string program = "kavro_player", accented = "/tmp/\xc3\xa9t\xc3\xa9.mkv", add = "--add";
     char *argv[] = {program.data(), accented.data(), add.data()};
     EXPECT_EQ(StartArguments::fromArgv(3, argv), (QStringList{QString::fromUtf8("/tmp/été.mkv"), "--add"}));
+}
+
+// A Unix name in a legacy encoding cannot become text without naming another file: it arrives as a
+// link of its absolute path whose escapes keep the bytes, and passes the filter like any link.
+TEST(StartArguments, ANameThatIsNotUtf8BecomesALinkThatKeepsItsBytes)
+{
+    std::string program = "kavro_player", relative = "caf\xE9 1.mkv", absolute = "/v/\xC9t\xE9.mkv",
+                line = "line\nbreak.mkv";
+    char *argv[] = {program.data(), relative.data(), absolute.data(), line.data()};
+    const QStringList args = StartArguments::fromArgv(4, argv, "/my videos");
+    EXPECT_EQ(args, (QStringList{"file:///my%20videos/caf%E9%201.mkv", "file:///v/%C9t%E9.mkv",
+                                 "line\nbreak.mkv"}));
+    EXPECT_EQ(StartArguments::mediaArguments(args.mid(0, 2)), args.mid(0, 2));
 }
