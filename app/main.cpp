@@ -2,6 +2,7 @@
 
 #include "desktop_integration.h"
 #include "native.h"
+#include "session_end.h"
 #include "start_arguments.h"
 #include "startup.h"
 #include "window_host.h"
@@ -39,10 +40,16 @@ int kavro_app_main(int argc, char **argv)
     // would be taken as that option, and "-display film.mkv" would even end the program.
     int toolkitArgc = argc > 0 ? 1 : 0;
     QGuiApplication app(toolkitArgc, argv);
+    sessionend::watch();
     Startup::prepareToolkit();
 
     WindowHost host;
     if (!Startup::run(host, arguments))
         return 1;
+    // Ended while starting (a signal, the session's end): the event loop would never see it.
+    if (sessionend::requested()) {
+        sessionend::finishPendingWrites();
+        return 0;
+    }
     return app.exec();
 }

@@ -182,6 +182,12 @@ QByteArray Settings::toJson() const
     return JsonFile::dump(o);
 }
 
+void Settings::flush()
+{
+    if (savePending())
+        saveNow();
+}
+
 void Settings::saveNow()
 {
     m_saveTimer.stop();

@@ -94,6 +94,8 @@ public:
     // silent: the values stay in memory and the next change writes again.
     Q_INVOKABLE void saveNow();
     bool savePending() const { return m_saveTimer.isActive(); }
+    // The program is ending: a pending save is written now instead of being lost with the timer.
+    void flush();
 
     // The exact text written to settings.json.
     QByteArray toJson() const;

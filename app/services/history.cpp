@@ -288,6 +288,12 @@ void History::passDone()
     m_saveAgain = false;
 }
 
+void History::flush()
+{
+    if (m_saving)
+        saveNow();
+}
+
 void History::saveNow()
 {
     // A background pass still running holds an older state: let it land first, so it cannot

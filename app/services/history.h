@@ -63,6 +63,9 @@ public:
     void clear();
     // Writes history.json now and waits for it (window closing). Failures are silent.
     void saveNow();
+    // The program is ending: a background write still running (or due again) lands before this
+    // returns. Nothing when none is.
+    void flush();
     // Announces the current entries (the controller calls it when playback stops).
     void notifyChanged() { emit changed(); }
 

@@ -1,22 +1,44 @@
 #include "whole_file.h"
 
-#include <QSaveFile>
+#include <QFile>
+#include <QFileInfo>
 
 namespace wholefile {
+namespace {
+
+// Unbuffered, so a short write (disk full, size limit) shows at once: a buffered write could lose
+// that error.
+bool writeAll(QFile &file, const QByteArray &bytes)
+{
+    return file.write(bytes) == bytes.size() && file.error() == QFileDevice::NoError && syncToDisk(file);
+}
+
+} // namespace
 
 bool replace(const QString &path, const QByteArray &bytes, InPlace inPlace)
 {
-    // Unbuffered, so a short write (disk full, size limit) shows here: a buffered write loses that
-    // error and commit() would put the truncated file in place.
-    QSaveFile file(path);
-    file.setDirectWriteFallback(inPlace == InPlace::WhenNoTempFile);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    if (file.write(bytes) != bytes.size() || file.error() != QFileDevice::NoError) {
-        file.cancelWriting(); // the previous file stays
+    // A link is followed: the file it names is replaced, the link stays.
+    const QFileInfo info(path);
+    const QString target = info.isSymLink() ? info.symLinkTarget() : path;
+    const QString temporary = target + QStringLiteral(".tmp");
+
+    QFile file(temporary);
+    const auto mode = QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered;
+    // A leftover we may not write (made read-only, say) must not block every later write.
+    if (!file.open(mode) && !(QFile::remove(temporary) && file.open(mode))) {
+        if (inPlace != InPlace::WhenNoTempFile)
+            return false;
+        QFile direct(target);
+        return direct.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) &&
+               writeAll(direct, bytes);
+    }
+    const bool written = writeAll(file, bytes);
+    file.close();
+    if (!written || !renameOver(temporary, target)) {
+        QFile::remove(temporary); // the previous file stays
         return false;
     }
-    return file.commit();
+    return true;
 }
 
 } // namespace wholefile

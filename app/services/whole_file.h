@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QFile;
+
 namespace wholefile {
 
 enum class InPlace {
@@ -12,9 +14,17 @@ enum class InPlace {
     WhenNoTempFile, // a folder that takes no temporary file still gets a direct write (exports)
 };
 
-// Writes the bytes to a temporary file next to the target, flushes it to the disk and renames it
-// over the target. False on any failure, in which case the previous file is untouched (except a
-// direct write allowed by `inPlace`).
+// Writes the bytes to "<path>.tmp" next to the target, flushes it to the disk and renames it over
+// the target. False on any failure, in which case the previous file is untouched (except a direct
+// write allowed by `inPlace`) and the temporary file is removed. The temporary name is always the
+// same: a write cut short by a crash or a kill leaves at most that one file, which the next write
+// starts over, so nothing piles up and nothing blocks the next write.
 [[nodiscard]] bool replace(const QString &path, const QByteArray &bytes, InPlace inPlace);
+
+// Platform part (whole_file_unix.cpp / whole_file_win.cpp).
+// Flushes an open file's data to the disk.
+bool syncToDisk(QFile &file);
+// Renames `from` over `to` in one step, replacing `to`, and makes the rename itself durable.
+bool renameOver(const QString &from, const QString &to);
 
 } // namespace wholefile

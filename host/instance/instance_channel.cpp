@@ -31,6 +31,20 @@ void InstanceChannel::setRaiseHandler(RaiseHandler raise)
     m_raise = std::move(raise);
 }
 
+void InstanceChannel::setSessionEndHandler(SessionEndHandler handler)
+{
+    m_sessionEnd = std::move(handler);
+}
+
+void InstanceChannel::endSession()
+{
+    if (m_closed || !m_sessionEnd)
+        return;
+    // The handler closes the window, which may close this channel: call a copy.
+    SessionEndHandler end = m_sessionEnd;
+    end();
+}
+
 void InstanceChannel::handleOpenedPaths(Items items)
 {
     if (m_closed)
@@ -58,4 +72,5 @@ void InstanceChannel::close()
     m_closed = true;
     m_open = nullptr;
     m_raise = nullptr;
+    m_sessionEnd = nullptr;
 }

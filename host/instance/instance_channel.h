@@ -21,6 +21,7 @@ public:
     using OpenHandler = std::function<void(const Items &)>;
     using KeepAwakeSink = std::function<void(int level)>;
     using RaiseHandler = std::function<void()>;
+    using SessionEndHandler = std::function<void()>;
 
     InstanceChannel() = default;
     InstanceChannel(const InstanceChannel &) = delete;
@@ -32,12 +33,20 @@ public:
     virtual Items ready();
     virtual void keepAwake(int level);
 
+    // Application side: what to do when the user's session ends (Windows reports it to the window):
+    // save everything as a window close does, synchronously, for the process may end as soon as
+    // endSession() returns.
+    virtual void setSessionEndHandler(SessionEndHandler handler);
+
     // Platform side: what keep-awake levels do, and how the window comes to the front.
     virtual void setKeepAwakeSink(KeepAwakeSink sink);
     virtual void setRaiseHandler(RaiseHandler raise);
 
     // One accepted record: raise the window (also for an empty one), then deliver or queue.
     virtual void handleOpenedPaths(Items items);
+
+    // The user's session is ending: runs the application's handler, if any, before returning.
+    virtual void endSession();
 
     // The window is going: withdraw any keep-awake request and stop delivering.
     virtual void close();
@@ -49,6 +58,7 @@ private:
     OpenHandler m_open;
     KeepAwakeSink m_keepAwake;
     RaiseHandler m_raise;
+    SessionEndHandler m_sessionEnd;
     Items m_pending;
     bool m_ready = false;
     bool m_closed = false;

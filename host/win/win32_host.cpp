@@ -1,7 +1,7 @@
 #include "win32_host.h"
 
-#include "instance_record.h"
 #include "host_win.h"
+#include "instance_record.h"
 
 #include <commctrl.h>
 
@@ -142,7 +142,8 @@ void Win32Host::attachWindow(std::uintptr_t nativeWindow)
     if (m_smallIcon)
         SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_smallIcon));
 
-    // Theme changes and the window's end reach the window itself, not the message-only receiver.
+    // Theme changes, the end of the session and the window's end reach the window itself, not the
+    // message-only receiver.
     if (subclassing().set)
         subclassing().set(window, TopLevelSubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
 }
@@ -167,6 +168,12 @@ LRESULT CALLBACK Win32Host::TopLevelSubclassProc(HWND window, UINT message, WPAR
         // Switching the app mode between light and dark broadcasts "ImmersiveColorSet".
         if (lParam && std::wstring_view(reinterpret_cast<const wchar_t *>(lParam)) == L"ImmersiveColorSet")
             ApplyTitleBarTheme(window);
+        break;
+    case WM_ENDSESSION:
+        // The session ends (wParam false: it was cancelled). Windows may end this process as soon as
+        // the message returns, so everything is saved before it does, as a window close would.
+        if (wParam)
+            host->m_channel.endSession();
         break;
     case WM_NCDESTROY: {
         const LRESULT result = subclassing().forward(window, message, wParam, lParam);

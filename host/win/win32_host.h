@@ -1,7 +1,8 @@
 #pragma once
 // The host side of the running instance on Windows: the instance channel, the message-only receiver
 // window that later starts send their command line to, keep-awake, and the application's top-level
-// window (brought to the front on a hand-off, title bar following the app theme, program icon).
+// window (brought to the front on a hand-off, title bar following the app theme, program icon, the
+// end of the user's session reported to the application before the process may end).
 // Everything runs on the UI thread: the receiver's messages are dispatched by the application's
 // event loop, which pumps every window of the thread.
 

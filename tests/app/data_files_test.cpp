@@ -120,6 +120,36 @@ TEST(NothingLost, SettingsFileSurvivesAFailedSave)
     EXPECT_EQ(testfiles::read(s.filePath()), s.toJson());
 }
 
+// The program ending (a signal, the end of the session) finishes what is pending: the settings'
+// timer would never fire, a history write would die with its worker.
+TEST(NothingLost, PendingWritesAreFinishedWhenTheProgramEnds)
+{
+    QTemporaryDir dir;
+    Settings s(dir.path(), "fr_FR");
+    QSignalSpy settingsSaved(&s, &Settings::saved);
+    s.flush();
+    EXPECT_EQ(settingsSaved.count(), 0) << "nothing was pending";
+    s.rememberVolume(42.5);
+    ASSERT_TRUE(s.savePending());
+    s.flush();
+    EXPECT_FALSE(s.savePending());
+    EXPECT_EQ(testfiles::read(s.filePath()), s.toJson());
+    EXPECT_EQ(settingsSaved.count(), 1);
+
+    History h(dir.path());
+    QSignalSpy historySaved(&h, &History::saved);
+    h.touch("/a.mkv");                    // a background pass runs
+    h.progress("/a.mkv", 30'000, 60'000); // and one more is due
+    ASSERT_TRUE(h.isSaving());
+    h.flush();
+    EXPECT_EQ(testfiles::read(h.filePath()), h.toJson());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !h.isSaving(); }, 10000));
+    EXPECT_EQ(testfiles::read(h.filePath()), h.toJson()) << "an older pass replaced it";
+    const int writes = historySaved.count();
+    h.flush();
+    EXPECT_EQ(historySaved.count(), writes) << "nothing was pending";
+}
+
 TEST(NothingLost, HistoryFileSurvivesFailedBackgroundAndClosingSaves)
 {
     QTemporaryDir dir;

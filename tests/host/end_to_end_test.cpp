@@ -1,6 +1,8 @@
 // The real kavro_player, as a user starts it, under Xvfb: a private data folder (test main), a
 // private runtime folder (so no player the user runs takes part), and a private PulseAudio with a
 // null sink for the sound. The first start becomes the player; later starts hand over and end.
+#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -8,6 +10,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -84,6 +87,25 @@ int exitCodeOf(pid_t pid, int timeoutMs)
     if (pid <= 0 || !waitForEnd(pid, timeoutMs, status))
         return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct HistoryItem
+{
+    QString path;
+    qint64 position = -1;
+};
+
+// The entries of history.json, most recent first; empty when it is missing or not a JSON array.
+QList<HistoryItem> historyItems(const QString &dataFolder)
+{
+    QFile file(dataFolder + "/history.json");
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<HistoryItem> items;
+    for (const QJsonValue &entry : QJsonDocument::fromJson(file.readAll()).array())
+        items.append(
+            {entry.toObject().value("path").toString(), qint64(entry.toObject().value("pos").toDouble(-1))});
+    return items;
 }
 
 // The references history.json holds, in its order (most recent first).
@@ -345,6 +367,113 @@ TEST_F(EndToEnd, OddFileNamesPlayWhetherTheyStartThePlayerOrAreHandedOver)
         << "played: " << played.join(" | ").toStdString()
         << "\nexpected: " << expected.join(" | ").toStdString();
     EXPECT_EQ(::kill(firstPid, 0), 0) << "the player ended";
+}
+
+// A session that ends without the window being closed (logout, a terminal closed, kill) saves what a
+// window close saves: the history with the position reached and the settings, then the program
+// ends normally. While playing, the history is otherwise written only every 5 s.
+TEST_F(EndToEnd, TermAndHangUpSaveLikeAWindowCloseBeforeTheProgramEnds)
+{
+    MediaFixtures media;
+    const QString clip = q(media.video({.name = "Long.mkv", .seconds = 60, .width = 160, .height = 120}));
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        QTemporaryDir data;
+        ASSERT_TRUE(data.isValid());
+        env.insert("APPDATA", data.path());
+        const QString folder = data.path() + "/KAVRO PLAYER";
+        QProcess player;
+        player.setProcessEnvironment(env);
+        player.setProcessChannelMode(QProcess::ForwardedChannels);
+        player.start(KAVRO_PLAYER_PATH, {clip});
+        ASSERT_TRUE(player.waitForStarted(10000));
+
+        // Playing: the position is written every 5 s. Once a write is 1.5 s old, the position the
+        // player holds is well past the one in the file.
+        qint64 periodic = -1;
+        ASSERT_TRUE(waitFor(
+            [&] {
+                const auto items = historyItems(folder);
+                periodic = items.isEmpty() ? -1 : items.first().position;
+                return periodic >= 4000;
+            },
+            90000))
+            << "no position written while playing";
+        ASSERT_TRUE(waitFor(
+            [&] {
+                return QFileInfo(folder + "/history.json")
+                           .lastModified()
+                           .msecsTo(QDateTime::currentDateTime()) >= 1500;
+            },
+            10000));
+        EXPECT_FALSE(QFileInfo::exists(folder + "/settings.json")) << "nothing changed the settings";
+        const qint64 fileBefore = historyItems(folder).first().position;
+
+        ::kill(player.processId(), signal);
+        ASSERT_TRUE(player.waitForFinished(30000)) << "signal " << signal;
+        EXPECT_EQ(player.exitStatus(), QProcess::NormalExit) << "signal " << signal;
+        EXPECT_EQ(player.exitCode(), 0) << "signal " << signal;
+
+        const auto items = historyItems(folder);
+        ASSERT_EQ(items.size(), 1) << "signal " << signal;
+        EXPECT_EQ(items.first().path, clip);
+        EXPECT_GE(items.first().position, fileBefore + 500)
+            << "signal " << signal << ": the position at the end";
+        EXPECT_TRUE(QFileInfo::exists(folder + "/settings.json"))
+            << "signal " << signal << ": settings saved";
+    }
+}
+
+// The player killed outright while it plays (the history is written every 5 s meanwhile): the file
+// is always whole, and the next start reads it. Killed at a random moment each time.
+TEST_F(EndToEnd, PlayerKilledDuringPlaybackLeavesAHistoryTheNextStartReads)
+{
+    constexpr int kKills = 8;
+    MediaFixtures media;
+    const QString clip = q(media.video({.name = "Long.mkv", .seconds = 120, .width = 160, .height = 120}));
+    const QString folder = env.value("APPDATA") + "/KAVRO PLAYER";
+    auto *random = QRandomGenerator::global();
+    qint64 reached = -1;
+    for (int kill = 1; kill <= kKills; ++kill) {
+        QProcess player;
+        player.setProcessEnvironment(env);
+        player.setProcessChannelMode(QProcess::ForwardedChannels);
+        player.start(KAVRO_PLAYER_PATH, {clip});
+        ASSERT_TRUE(player.waitForStarted(10000));
+        // Playing once the history names the clip; then killed within the next 7 s, before, during
+        // or after one of its writes.
+        ASSERT_TRUE(waitFor([&] { return historyPaths(folder).contains(clip); }, 90000)) << "kill " << kill;
+        const QDeadlineTimer moment(random->bounded(7000));
+        waitFor([&] { return moment.hasExpired(); }, 8000);
+        ::kill(pid_t(player.processId()), SIGKILL);
+        ASSERT_TRUE(player.waitForFinished(10000));
+
+        QFile file(folder + "/history.json");
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "kill " << kill;
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+        ASSERT_EQ(error.error, QJsonParseError::NoError)
+            << "kill " << kill << ": " << error.errorString().toStdString();
+        const auto items = historyItems(folder);
+        ASSERT_EQ(items.size(), 1) << "kill " << kill;
+        EXPECT_EQ(items.first().path, clip);
+        EXPECT_GE(items.first().position, 0) << "kill " << kill;
+        EXPECT_LE(items.first().position, 120000) << "kill " << kill;
+        reached = items.first().position;
+    }
+    // The next start reads that history: ended normally, it writes back what it loaded.
+    QProcess player;
+    player.setProcessEnvironment(env);
+    player.setProcessChannelMode(QProcess::ForwardedChannels);
+    player.start(KAVRO_PLAYER_PATH, QStringList{});
+    ASSERT_TRUE(player.waitForStarted(10000));
+    ASSERT_TRUE(waitFor([&] { return !visibleWindowsOf(player.processId()).isEmpty(); }, 60000));
+    ::kill(pid_t(player.processId()), SIGTERM);
+    ASSERT_TRUE(player.waitForFinished(30000));
+    const auto items = historyItems(folder);
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items.first().path, clip);
+    EXPECT_EQ(items.first().position, reached);
+    std::printf("player kills: %d, position reached: %lld ms\n", kKills, reached);
 }
 
 TEST_F(EndToEnd, UnregisterBesideARunningPlayerRunsInFullAndEnds)

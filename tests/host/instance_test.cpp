@@ -197,6 +197,20 @@ TEST_F(ChannelTest, ClosingWithdrawsKeepAwakeAndStopsDelivery)
     EXPECT_EQ(raised, 0);
 }
 
+TEST_F(ChannelTest, SessionEndReachesTheApplicationUntilTheWindowGoes)
+{
+    channel.endSession(); // no handler yet: nothing to run
+    int ended = 0;
+    channel.setSessionEndHandler([&] {
+        ++ended;
+        channel.close(); // the handler closes the window, which closes the channel
+    });
+    channel.endSession();
+    EXPECT_EQ(ended, 1);
+    channel.endSession();
+    EXPECT_EQ(ended, 1);
+}
+
 class RuntimeFolderTest : public ::testing::Test
 {
 protected:

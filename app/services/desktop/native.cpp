@@ -94,6 +94,12 @@ QStringList listenForOpenedFiles(OpenedFilesHandler handler)
     return toStringList(ch->ready());
 }
 
+void onSessionEnd(std::function<void()> handler)
+{
+    if (InstanceChannel *ch = channel())
+        ch->setSessionEndHandler(std::move(handler));
+}
+
 void keepAwake(int mode)
 {
     if (InstanceChannel *ch = channel())

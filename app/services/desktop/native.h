@@ -27,6 +27,11 @@ void keepAwake(int mode);
 // none was given.
 void attachHostWindow(QWindow *window);
 
+// Calls `handler` when the host reports that the user's session ends (Windows, through the window);
+// the handler saves synchronously: the process may end as soon as it returns. Nothing happens
+// without the host.
+void onSessionEnd(std::function<void()> handler);
+
 // True when the host program started this application.
 bool hasInstanceHost();
 

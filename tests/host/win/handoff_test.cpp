@@ -373,6 +373,32 @@ TEST(HandOff, MinimisedWindowIsRestoredByAHandOff)
     EXPECT_EQ(receiver.ask("iconic"), "iconic|0");
 }
 
+// Windows ends a session with WM_QUERYENDSESSION, then WM_ENDSESSION, sent to every top-level window;
+// the process may end as soon as the second returns, so the application saves during it.
+TEST(SessionEnd, TheApplicationSavesBeforeWmEndSessionReturnsAndNotWhenItIsCancelled)
+{
+    Receiver receiver(true);
+    ASSERT_EQ(receiver.next(), "listening");
+    HWND window = FindWindowW(L"KAVRO_TEST_TOP_LEVEL", nullptr);
+    ASSERT_NE(window, nullptr);
+    auto send = [&](UINT message, WPARAM wParam) -> DWORD_PTR {
+        DWORD_PTR result = 0;
+        EXPECT_NE(
+            SendMessageTimeoutW(window, message, wParam, ENDSESSION_LOGOFF, SMTO_NORMAL, 10000, &result), 0);
+        return result;
+    };
+    // Asked whether the session may end: it may, and nothing happens yet.
+    EXPECT_EQ(send(WM_QUERYENDSESSION, 0), TRUE);
+    // The end was cancelled by another program: nothing to do.
+    send(WM_ENDSESSION, FALSE);
+    // The next line is the answer to this question, not a "session-end".
+    EXPECT_EQ(receiver.ask("iconic"), "iconic|1");
+    // It ends: the handler runs inside the message.
+    send(WM_ENDSESSION, TRUE);
+    EXPECT_EQ(receiver.next(), "session-end");
+    EXPECT_EQ(receiver.ask("iconic"), "iconic|1") << "one session-end only";
+}
+
 TEST(KeepAwake, LevelsSetTheExecutionStateAndClosingTheWindowWithdrawsIt)
 {
     Receiver receiver(true);

@@ -7,7 +7,8 @@
 //   iconic           -> "iconic|0" or "iconic|1"
 //   close            -> "closed"               (destroys the top-level window)
 //   quit
-// Events: "open|item..." for every "open" call, "raise" for every accepted record.
+// Events: "open|item..." for every "open" call, "raise" for every accepted record, "session-end"
+// when the host reports the end of the user's session.
 // With --window it shows a minimised top-level window as the application's window.
 #include "host_win.h"
 #include "win32_host.h"
@@ -65,6 +66,7 @@ int main(int argc, char **argv)
     Win32Host host;
     InstanceChannel *channel = host.instanceChannel();
     channel->setOpenHandler([](const InstanceChannel::Items &items) { emit(joined("open", items)); });
+    channel->setSessionEndHandler([] { emit("session-end"); });
     channel->setRaiseHandler([&host] {
         emit("raise");
         host.RaiseTopLevel();

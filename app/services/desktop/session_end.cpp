@@ -1,0 +1,62 @@
+#include "session_end.h"
+
+#include "history.h"
+#include "native.h"
+#include "settings.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QWindow>
+
+namespace sessionend {
+
+void watchPlatform(); // session_end_unix.cpp / session_end_win.cpp
+
+namespace {
+bool g_requested = false;
+} // namespace
+
+bool requested()
+{
+    return g_requested;
+}
+
+void finishPendingWrites()
+{
+    Settings::instance()->flush();
+    History::instance()->flush();
+}
+
+void endNow()
+{
+    g_requested = true;
+    bool closing = false;
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        const auto windows = QGuiApplication::topLevelWindows();
+        for (QWindow *window : windows) {
+            if (window->isVisible() && window->type() == Qt::Window) {
+                // As the caption's close button does: the close event reaches the window at once,
+                // where the shell saves and lets the window go.
+                window->close();
+                closing = true;
+            }
+        }
+    }
+    finishPendingWrites();
+    if (!closing)
+        QCoreApplication::quit();
+}
+
+void watch()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    // Qt's own ends (a quit, the Windows session's last message) pass here before the loop stops.
+    QObject::connect(app, &QCoreApplication::aboutToQuit, app, &finishPendingWrites);
+    // The host reports the end of the Windows session to the application's window.
+    onSessionEnd(&endNow);
+    watchPlatform();
+}
+
+} // namespace sessionend
