@@ -1,0 +1,61 @@
+#include "icons.h"
+
+#include <QFontDatabase>
+#include <QStringList>
+
+#include <array>
+
+namespace {
+
+// Adds one of the fonts that the build put into the resources and returns its family; the family
+// the font declares when it cannot be loaded, so a missing font shows as a missing glyph, not as text.
+QString load(const QString &file, const QString &declared)
+{
+    const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/assets/fonts/") + file);
+    const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+    return families.isEmpty() ? declared : families.first();
+}
+
+} // namespace
+
+QString Icons::regular()
+{
+    static const QString family =
+        load(QStringLiteral("MaterialIcons-Regular.ttf"), QStringLiteral("Material Icons"));
+    return family;
+}
+
+QString Icons::round()
+{
+    static const QString family =
+        load(QStringLiteral("MaterialIcons-Round.otf"), QStringLiteral("Material Icons Round"));
+    return family;
+}
+
+QString Icons::outlined()
+{
+    static const QString family =
+        load(QStringLiteral("MaterialIcons-Outlined.otf"), QStringLiteral("Material Icons Outlined"));
+    return family;
+}
+
+QString Icons::family(Style style)
+{
+    switch (style) {
+    case Regular:
+        return regular();
+    case Round:
+        return round();
+    case Outlined:
+        return outlined();
+    }
+    return QString();
+}
+
+std::span<const Icons::Entry> Icons::entries()
+{
+#define KAVRO_ICON_ENTRY(name, code, styles) Entry{#name, char16_t(code), styles},
+    static constexpr std::array all{KAVRO_ICONS(KAVRO_ICON_ENTRY)};
+#undef KAVRO_ICON_ENTRY
+    return all;
+}
