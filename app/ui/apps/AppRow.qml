@@ -65,7 +65,7 @@ Rectangle {
                 objectName: "appName_" + row.appId
                 Layout.fillWidth: true
                 text: row.name
-                font.pixelSize: 16
+                font.pixelSize: Theme.fontSubtitle
                 font.weight: Font.ExtraBold
                 font.letterSpacing: 0.4
                 color: SuiteStyle.name
@@ -75,7 +75,7 @@ Rectangle {
                 objectName: "appDescription_" + row.appId
                 Layout.fillWidth: true
                 text: row.description
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontSmall
                 lineHeight: 1.35
                 wrapMode: Text.WordWrap
                 color: SuiteStyle.description
@@ -108,18 +108,18 @@ Rectangle {
                     spacing: 6
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
-                        text: row.action === AppsModel.Installed ? "\ue5ca"   // check
-                            : row.action === AppsModel.Download ? "\ue2c4"    // file_download
-                            : "\ue8b5"                                        // schedule
-                        font.family: Theme.iconFont
-                        font.pixelSize: 18
+                        text: row.action === AppsModel.Installed ? Icons.check
+                            : row.action === AppsModel.Download ? Icons.fileDownload
+                            : Icons.schedule
+                        font.family: Icons.regular
+                        font.pixelSize: Theme.iconSmall
                         color: button.filled ? "white" : SuiteStyle.description
                     }
                     Text {
                         objectName: "appActionText_" + row.appId
                         anchors.verticalCenter: parent.verticalCenter
                         text: row.actionText
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.fontBody
                         font.bold: button.filled
                         color: button.filled ? "white" : SuiteStyle.description
                     }

@@ -62,9 +62,9 @@ Popup {
                 spacing: 16
 
                 Text {
-                    text: "\ue5c3" // apps
-                    font.family: Theme.iconFont
-                    font.pixelSize: 34
+                    text: Icons.apps
+                    font.family: Icons.regular
+                    font.pixelSize: Theme.iconBanner
                     color: "white"
                 }
                 ColumnLayout {
@@ -74,7 +74,7 @@ Popup {
                         objectName: "appsPageTitle"
                         Layout.fillWidth: true
                         text: page.english ? "Our apps" : "Nos applications"
-                        font.pixelSize: 24
+                        font.pixelSize: Theme.fontHeadline
                         font.weight: Font.ExtraBold
                         color: "white"
                         elide: Text.ElideRight
@@ -84,33 +84,19 @@ Popup {
                         Layout.fillWidth: true
                         text: page.english ? "The KAVRO suite for Windows, free on the Microsoft Store"
                                            : "La suite KAVRO pour Windows, gratuite sur le Microsoft Store"
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.fontBody
                         color: SuiteStyle.subtitle
                         elide: Text.ElideRight
                     }
                 }
-                AbstractButton {
-                    id: close
+                IconButton {
                     objectName: "appsPageClose"
-                    implicitWidth: 40
-                    implicitHeight: 40
-                    hoverEnabled: true
+                    padding: Theme.spacing
+                    glyph: Icons.close
+                    glyphFont: Icons.regular
+                    hoverColor: Qt.rgba(1, 1, 1, 0.16)
+                    tip: page.english ? "Close" : "Fermer"
                     onClicked: page.close()
-                    background: Rectangle {
-                        radius: width / 2
-                        color: close.hovered ? Qt.rgba(1, 1, 1, 0.16) : "transparent"
-                    }
-                    contentItem: Text {
-                        text: "\ue5cd" // close
-                        font.family: Theme.iconFont
-                        font.pixelSize: 24
-                        color: "white"
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                    }
-                    ToolTip.visible: hovered
-                    ToolTip.text: page.english ? "Close" : "Fermer"
-                    ToolTip.delay: Theme.tooltipDelay
                 }
             }
         }

@@ -30,8 +30,8 @@ Dialog {
         Text {
             objectName: "updateDialogIcon"
             Layout.alignment: Qt.AlignHCenter
-            text: "\ue8d7" // system_update_alt
-            font.family: Theme.iconFont
+            text: Icons.systemUpdateAlt
+            font.family: Icons.regular
             font.pixelSize: SuiteStyle.dialogIconSize
             color: SuiteStyle.red
         }
@@ -40,7 +40,7 @@ Dialog {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             text: dialog.prompt.title
-            font.pixelSize: 22
+            font.pixelSize: Theme.fontTitleLarge
             wrapMode: Text.Wrap
             color: Theme.text
         }
@@ -48,7 +48,7 @@ Dialog {
             objectName: "updateDialogText"
             Layout.fillWidth: true
             text: dialog.prompt.message
-            font.pixelSize: 14
+            font.pixelSize: Theme.fontBody
             lineHeight: 1.3
             wrapMode: Text.Wrap
             color: Theme.muted
@@ -94,15 +94,15 @@ Dialog {
                         spacing: 6
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
-                            text: "\ue2c4" // file_download
-                            font.family: Theme.iconFont
-                            font.pixelSize: 18
+                            text: Icons.fileDownload
+                            font.family: Icons.regular
+                            font.pixelSize: Theme.iconSmall
                             color: "white"
                         }
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
                             text: dialog.prompt.downloadText
-                            font.pixelSize: 14
+                            font.pixelSize: Theme.fontBody
                             font.bold: true
                             color: "white"
                         }

@@ -7,7 +7,7 @@ import Kavro
 Flow {
     objectName: "accentSwatches"
     width: 200
-    spacing: 8
+    spacing: Theme.spacing
 
     Repeater {
         model: AppSettings.palette
@@ -46,9 +46,9 @@ Flow {
             Text {
                 anchors.centerIn: parent
                 visible: swatch.current
-                text: "\ue5ca" // check
-                font.family: Theme.iconFont
-                font.pixelSize: 16
+                text: Icons.check
+                font.family: Icons.regular
+                font.pixelSize: Theme.iconXSmall
                 color: "white"
             }
 

@@ -14,8 +14,8 @@ Dialog {
     modal: true
     width: Theme.settingsDialogWidth
     anchors.centerIn: Overlay.overlay
-    padding: 24
-    topPadding: 8
+    padding: Theme.spacingHuge
+    topPadding: Theme.spacing
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     title: AppSettings.tr("Réglages", "Settings")
 
@@ -24,7 +24,7 @@ Dialog {
     Material.accent: Theme.accent
 
     contentItem: ColumnLayout {
-        spacing: 10
+        spacing: Theme.spacingMedium
 
         SectionLabel { text: AppSettings.tr("Langue", "Language") }
 
@@ -52,14 +52,14 @@ Dialog {
         }
 
         SectionLabel {
-            Layout.topMargin: 8
+            Layout.topMargin: Theme.spacing
             text: AppSettings.tr("Couleur du logiciel", "App color")
         }
 
         Flow {
             objectName: "settingsSwatches"
             Layout.fillWidth: true
-            spacing: 10
+            spacing: Theme.spacingMedium
 
             Repeater {
                 model: AppSettings.palette
@@ -68,7 +68,7 @@ Dialog {
         }
 
         RowLayout {
-            Layout.topMargin: 8
+            Layout.topMargin: Theme.spacing
             Layout.fillWidth: true
 
             Label {
@@ -88,7 +88,7 @@ Dialog {
     }
 
     footer: DialogButtonBox {
-        padding: 16
+        padding: Theme.spacingXLarge
         Button {
             objectName: "settingsOk"
             text: "OK"
@@ -133,19 +133,19 @@ Dialog {
         contentItem: Item {
             Row {
                 anchors.centerIn: parent
-                spacing: 6
+                spacing: Theme.spacingSmall
                 Text {
                     visible: segment.selected
                     anchors.verticalCenter: parent.verticalCenter
-                    text: "\ue5ca" // check
-                    font.family: Theme.iconFont
-                    font.pixelSize: 18
+                    text: Icons.check
+                    font.family: Icons.regular
+                    font.pixelSize: Theme.iconSmall
                     color: Theme.onSecondaryContainer
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: segment.label
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.fontBody
                     font.weight: Font.Medium
                     color: segment.selected ? Theme.onSecondaryContainer : Theme.text
                 }
@@ -186,9 +186,9 @@ Dialog {
             Text {
                 anchors.centerIn: parent
                 visible: swatch.current
-                text: "\ue5ca" // check
-                font.family: Theme.iconFont
-                font.pixelSize: 20
+                text: Icons.check
+                font.family: Icons.regular
+                font.pixelSize: Theme.iconMedium
                 color: "white"
             }
         }

@@ -19,17 +19,17 @@ Rectangle {
     Flickable {
         anchors.fill: parent
         contentWidth: width
-        contentHeight: column.height + 24
+        contentHeight: column.height + 2 * Theme.spacingLarge
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
         Column {
             id: column
-            x: 12
-            y: 12
-            width: parent.width - 24
-            spacing: 10
+            x: Theme.spacingLarge
+            y: Theme.spacingLarge
+            width: parent.width - 2 * Theme.spacingLarge
+            spacing: Theme.spacingMedium
 
             Item {
                 width: column.width

@@ -33,9 +33,9 @@ Row {
 
         Text {
             anchors.centerIn: parent
-            text: AppSettings.sidebar ? "\ue5cb" : "\ue5cc" // chevron_left / chevron_right
-            font.family: Theme.iconFont
-            font.pixelSize: 16
+            text: AppSettings.sidebar ? Icons.chevronLeft : Icons.chevronRight
+            font.family: Icons.regular
+            font.pixelSize: Theme.iconXSmall
             color: "white"
         }
 

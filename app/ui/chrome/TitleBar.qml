@@ -59,7 +59,7 @@ Item {
 
         Image {
             objectName: "titleLogo"
-            Layout.leftMargin: 10
+            Layout.leftMargin: Theme.spacingMedium
             Layout.preferredWidth: Theme.logoSize
             Layout.preferredHeight: Theme.logoSize
             source: "qrc:/assets/logo.png"
@@ -69,10 +69,10 @@ Item {
         }
 
         Label {
-            Layout.leftMargin: 8
+            Layout.leftMargin: Theme.spacing
             text: "KAVRO PLAYER"
             color: "white"
-            font.pixelSize: 13
+            font.pixelSize: Theme.fontSmall
             font.weight: 800
             font.letterSpacing: 1
         }
@@ -83,8 +83,8 @@ Item {
             objectName: "titleDragArea"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.leftMargin: 12
-            Layout.rightMargin: 12
+            Layout.leftMargin: Theme.spacingLarge
+            Layout.rightMargin: Theme.spacingLarge
 
             Label {
                 objectName: "titleText"
@@ -95,7 +95,7 @@ Item {
                 maximumLineCount: 1
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
-                font.pixelSize: bar.overlay ? 14 : 12.5
+                font.pixelSize: bar.overlay ? Theme.fontBody : Theme.fontLabel
                 font.weight: bar.overlay ? Font.DemiBold : Font.Normal
             }
 
@@ -120,14 +120,14 @@ Item {
         Rectangle {
             objectName: "chipGroup"
             Layout.preferredHeight: Theme.chipGroupHeight
-            Layout.preferredWidth: chips.implicitWidth + 8
+            Layout.preferredWidth: chips.implicitWidth + Theme.spacing
             radius: 8
             color: Qt.rgba(1, 1, 1, 0.14)
 
             Row {
                 id: chips
                 anchors.centerIn: parent
-                spacing: 2
+                spacing: Theme.spacingTiny
 
                 Repeater {
                     model: [
@@ -140,13 +140,19 @@ Item {
                         objectName: "langChip_" + modelData.code
                         tip: modelData.tip
                         selected: AppSettings.lang === modelData.code
-                        onTapped: AppSettings.lang = modelData.code
+                        onClicked: AppSettings.lang = modelData.code
 
-                        Flag {
-                            width: Theme.flagWidth
-                            height: Theme.flagHeight
-                            code: langChip.modelData.code
-                            opacity: AppSettings.lang === code ? 1 : 0.55
+                        contentItem: Item {
+                            implicitWidth: Theme.flagWidth
+                            implicitHeight: Theme.flagHeight
+
+                            Flag {
+                                anchors.centerIn: parent
+                                width: Theme.flagWidth
+                                height: Theme.flagHeight
+                                code: langChip.modelData.code
+                                opacity: AppSettings.lang === code ? 1 : 0.55
+                            }
                         }
                     }
                 }
@@ -162,16 +168,16 @@ Item {
                     id: accentChip
                     objectName: "accentChip"
                     tip: AppSettings.tr("Couleur du logiciel", "App color")
-                    onTapped: accentMenu.visible ? accentMenu.close() : accentMenu.open()
-
-                    Icon { glyph: "\ue40a" } // palette
+                    glyph: Icons.palette
+                    onClicked: accentMenu.visible ? accentMenu.close() : accentMenu.open()
 
                     Popup {
                         id: accentMenu
                         objectName: "accentMenu"
-                        y: accentChip.height + 6
+                        // Centred under the chip, just below the bar.
+                        y: accentChip.height + Theme.spacingMedium
                         x: (accentChip.width - width) / 2
-                        padding: 12
+                        padding: Theme.spacingLarge
                         // The chip itself toggles the menu, so a press on it must not close it first.
                         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
                         Material.elevation: 8
@@ -188,20 +194,16 @@ Item {
                     objectName: "modeChip"
                     tip: AppSettings.dark ? AppSettings.tr("Mode clair", "Light mode")
                                           : AppSettings.tr("Mode sombre", "Dark mode")
-                    onTapped: AppSettings.dark = !AppSettings.dark
-
-                    Icon {
-                        glyph: AppSettings.dark ? "\ue518" : "\ue51c" // light_mode / dark_mode
-                        color: AppSettings.dark ? Theme.sun : "white"
-                    }
+                    glyph: AppSettings.dark ? Icons.lightMode : Icons.darkMode
+                    glyphColor: AppSettings.dark ? Theme.sun : "white"
+                    onClicked: AppSettings.dark = !AppSettings.dark
                 }
 
                 Chip {
                     objectName: "settingsChip"
                     tip: AppSettings.tr("Réglages", "Settings")
-                    onTapped: bar.settingsClicked()
-
-                    Icon { glyph: "\ue8b8" } // settings
+                    glyph: Icons.settings
+                    onClicked: bar.settingsClicked()
                 }
             }
         }
@@ -209,16 +211,15 @@ Item {
         Chip {
             objectName: "homeChip"
             visible: bar.showHome
-            Layout.leftMargin: 8
+            Layout.leftMargin: Theme.spacing
             tip: AppSettings.tr("Accueil", "Home")
-            onTapped: bar.homeClicked()
-
-            Icon { glyph: "\ue88a" } // home
+            glyph: Icons.home
+            onClicked: bar.homeClicked()
         }
 
         OpenButton {
-            Layout.leftMargin: 8
-            Layout.rightMargin: 8
+            Layout.leftMargin: Theme.spacing
+            Layout.rightMargin: Theme.spacing
         }
 
         WindowButtons {
@@ -227,54 +228,20 @@ Item {
         }
     }
 
-    // A small icon button of the bar: tooltip, hover highlight when it has an action, ring when
-    // selected.
-    component Chip: Rectangle {
-        id: chip
-
-        property string tip: ""
+    // A small icon button of the bar: a rounded square, a stronger hover fill, and a fill with a
+    // ring when it shows the current choice.
+    component Chip: IconButton {
         property bool selected: false
-        property bool actionable: true
-        default property alias content: holder.data
 
-        signal tapped()
-
+        glyphFont: Icons.regular
+        glyphSize: Theme.iconSmall
         implicitHeight: Theme.chipHeight
-        implicitWidth: Math.max(Theme.chipHeight, holder.childrenRect.width + 12)
+        implicitWidth: Math.max(Theme.chipHeight, implicitContentWidth + leftPadding + rightPadding)
         radius: Theme.chipRadius
-        color: mouse.containsMouse && actionable ? Qt.rgba(1, 1, 1, 0.18)
-             : selected ? Qt.rgba(1, 1, 1, 0.22) : "transparent"
-        border.width: 1
-        border.color: selected ? Qt.rgba(1, 1, 1, 0.54) : "transparent"
-        Behavior on color { ColorAnimation { duration: Theme.chipAnimation } }
-        Behavior on border.color { ColorAnimation { duration: Theme.chipAnimation } }
-
-        Item {
-            id: holder
-            anchors.centerIn: parent
-            width: childrenRect.width
-            height: childrenRect.height
-        }
-
-        MouseArea {
-            id: mouse
-            anchors.fill: parent
-            hoverEnabled: true
-            cursorShape: chip.actionable ? Qt.PointingHandCursor : Qt.ArrowCursor
-            onClicked: if (chip.actionable) chip.tapped()
-        }
-
-        ToolTip.visible: mouse.containsMouse && tip !== ""
-        ToolTip.text: tip
-        ToolTip.delay: Theme.tooltipDelay
-    }
-
-    component Icon: Text {
-        property string glyph
-        text: glyph
-        color: "white"
-        font.family: Theme.iconFont
-        font.pixelSize: 18
+        hoverColor: Qt.rgba(1, 1, 1, 0.18)
+        restColor: selected ? Qt.rgba(1, 1, 1, 0.22) : "transparent"
+        ringWidth: 1
+        ringColor: selected ? Qt.rgba(1, 1, 1, 0.54) : "transparent"
     }
 
     // "Open": white with accent text on the gradient, accent with white text over the video.
@@ -298,19 +265,19 @@ Item {
             Row {
                 id: openRow
                 anchors.centerIn: parent
-                spacing: 6
+                spacing: Theme.spacingSmall
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: "\ue2c8" // folder_open
-                    font.family: Theme.iconFont
-                    font.pixelSize: 18
+                    text: Icons.folderOpen
+                    font.family: Icons.regular
+                    font.pixelSize: Theme.iconSmall
                     color: open.ink
                 }
                 Text {
                     objectName: "openButtonLabel"
                     anchors.verticalCenter: parent.verticalCenter
                     text: AppSettings.tr("Ouvrir", "Open")
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.fontSmall
                     font.bold: true
                     color: open.ink
                 }

@@ -15,15 +15,15 @@ Item {
     signal cancelClicked()
     signal acceptClicked()
 
-    implicitHeight: row.implicitHeight + 16
-    implicitWidth: row.implicitWidth + 32
+    implicitHeight: row.implicitHeight + Theme.spacingXLarge
+    implicitWidth: row.implicitWidth + 2 * Theme.spacingXLarge
 
     RowLayout {
         id: row
         anchors.right: parent.right
-        anchors.rightMargin: 16
+        anchors.rightMargin: Theme.spacingXLarge
         anchors.top: parent.top
-        spacing: 8
+        spacing: Theme.spacing
 
         Button {
             objectName: actions.objectPrefix + "Cancel"

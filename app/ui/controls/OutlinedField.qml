@@ -6,14 +6,15 @@ import Kavro
 TextField {
     id: field
 
-    // A Material Icons code point.
+    // An Icons code, drawn with iconFont.
     property string icon: ""
+    property string iconFont: Icons.regular
 
-    leftPadding: icon === "" ? 12 : 42
-    rightPadding: 12
-    topPadding: 12
-    bottomPadding: 12
-    font.pixelSize: 15
+    leftPadding: icon === "" ? Theme.spacingLarge : Theme.spacingLarge + Theme.iconMedium + Theme.spacingMedium
+    rightPadding: Theme.spacingLarge
+    topPadding: Theme.spacingLarge
+    bottomPadding: Theme.spacingLarge
+    font.pixelSize: Theme.fontLarge
     color: Theme.text
     placeholderTextColor: Theme.muted
     selectByMouse: true
@@ -29,11 +30,11 @@ TextField {
     Text {
         visible: field.icon !== ""
         anchors.left: parent.left
-        anchors.leftMargin: 12
+        anchors.leftMargin: Theme.spacingLarge
         anchors.verticalCenter: parent.verticalCenter
         text: field.icon
-        font.family: Theme.iconFont
-        font.pixelSize: 20
+        font.family: field.iconFont
+        font.pixelSize: Theme.iconMedium
         color: field.activeFocus ? Theme.accentColor : Theme.muted
     }
 }

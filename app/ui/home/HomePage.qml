@@ -46,15 +46,15 @@ Item {
     Flickable {
         anchors.fill: parent
         contentWidth: width
-        contentHeight: Math.max(height, column.implicitHeight + 64)
+        contentHeight: Math.max(height, column.implicitHeight + 2 * Theme.spacingPage)
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
 
         Column {
             id: column
-            width: Math.min(980, parent.width - 48)
+            width: Math.min(980, parent.width - 2 * Theme.spacingHuge)
             anchors.horizontalCenter: parent.horizontalCenter
-            y: Math.max(32, (page.height - implicitHeight) / 2)
+            y: Math.max(Theme.spacingPage, (page.height - implicitHeight) / 2)
 
             OpenCard {
                 id: openCard
@@ -67,7 +67,7 @@ Item {
         id: card
 
         objectName: "openCard"
-        implicitHeight: content.implicitHeight + 2 * 32
+        implicitHeight: content.implicitHeight + 2 * Theme.spacingPage
 
         // Frosted glass: the backdrop behind the card, blurred.
         RectangularGlow {
@@ -110,8 +110,8 @@ Item {
         Column {
             id: content
             anchors.centerIn: parent
-            width: parent.width - 48
-            spacing: 10
+            width: parent.width - 2 * Theme.spacingHuge
+            spacing: Theme.spacingMedium
 
             Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -124,9 +124,9 @@ Item {
 
                 Text {
                     anchors.centerIn: parent
-                    text: "\ue2c4" // file_download
-                    font.family: Theme.iconFont
-                    font.pixelSize: 32
+                    text: Icons.fileDownload
+                    font.family: Icons.regular
+                    font.pixelSize: Theme.iconDisplay
                     color: Theme.accentColor
                 }
             }
@@ -137,7 +137,7 @@ Item {
                 text: AppSettings.tr("Glissez ici une vidéo, une musique ou un dossier",
                                   "Drop a video, a song or a folder here")
                 color: Theme.text
-                font.pixelSize: 18
+                font.pixelSize: Theme.fontTitle
                 font.weight: Font.Bold
             }
             Text {
@@ -147,14 +147,14 @@ Item {
                 text: AppSettings.tr("MP4, MKV, AVI, MOV, MP3, FLAC… tous les formats sont lus",
                                   "MP4, MKV, AVI, MOV, MP3, FLAC… every format plays")
                 color: Theme.muted
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontBody
             }
-            Item { width: 1; height: 6 }
+            Item { width: 1; height: Theme.spacingSmall }
             Flow {
                 id: buttons
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: Math.min(parent.width, implicitRowWidth)
-                spacing: 12
+                spacing: Theme.spacingLarge
                 readonly property real implicitRowWidth: openFiles.implicitWidth + openFolder.implicitWidth
                                                          + openLink.implicitWidth + 2 * spacing
 
@@ -162,21 +162,21 @@ Item {
                     id: openFiles
                     objectName: "openFilesButton"
                     filled: true
-                    glyph: "\ue037" // play_arrow
+                    glyph: Icons.playArrow
                     label: AppSettings.tr("Ouvrir des fichiers", "Open files")
                     onClicked: page.shell.commands.openFiles(false)
                 }
                 CardButton {
                     id: openFolder
                     objectName: "openFolderButton"
-                    glyph: "\ue2c7" // folder
+                    glyph: Icons.folder
                     label: AppSettings.tr("Lire un dossier", "Play a folder")
                     onClicked: page.shell.commands.openFolder()
                 }
                 CardButton {
                     id: openLink
                     objectName: "openLinkButton"
-                    glyph: "\ue157" // link
+                    glyph: Icons.link
                     label: AppSettings.tr("Ouvrir un lien", "Open a link")
                     onClicked: page.shell.commands.openUrl()
                 }
@@ -195,7 +195,7 @@ Item {
         focusPolicy: Qt.NoFocus // keys on the home screen belong to the shell
         hoverEnabled: true
         padding: 0
-        implicitWidth: row.implicitWidth + 2 * 20
+        implicitWidth: row.implicitWidth + 2 * Theme.spacingXXLarge
         implicitHeight: 44
 
         HoverHandler { cursorShape: Qt.PointingHandCursor }
@@ -217,20 +217,20 @@ Item {
             Row {
                 id: row
                 anchors.centerIn: parent
-                spacing: 8
+                spacing: Theme.spacing
 
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: button.glyph
-                    font.family: Theme.iconFont
-                    font.pixelSize: 20
+                    font.family: Icons.regular
+                    font.pixelSize: Theme.iconMedium
                     color: button.filled ? "white" : Theme.accentColor
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: button.label
                     color: button.filled ? "white" : Theme.text
-                    font.pixelSize: button.filled ? 15 : 14.5
+                    font.pixelSize: button.filled ? Theme.fontLarge : Theme.fontButton
                     font.weight: button.filled ? Font.Bold : Font.DemiBold
                 }
             }

@@ -46,13 +46,13 @@ Dialog {
     }
 
     ColumnLayout {
-        spacing: 6
+        spacing: Theme.spacingSmall
 
         OutlinedField {
             id: field
             objectName: "playlistNameField"
             Layout.preferredWidth: 380
-            icon: "\ue03d" // queue_music
+            icon: Icons.queueMusic
             placeholderText: dialog.placeholder
             maximumLength: dialog.maxLength
             onAccepted: dialog.submit()
@@ -61,10 +61,10 @@ Dialog {
         Label {
             objectName: "playlistNameCounter"
             Layout.alignment: Qt.AlignRight
-            rightPadding: 4
+            rightPadding: Theme.spacingXSmall
             text: field.length + " / " + dialog.maxLength
             color: Theme.muted
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontCaption
         }
     }
 

@@ -42,21 +42,21 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             text: art.title
             color: "white"
-            font.pixelSize: 26
+            font.pixelSize: Theme.fontDisplay
             font.weight: Font.ExtraBold
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             maximumLineCount: 2
             elide: Text.ElideRight
         }
-        Item { width: 1; height: 6 }
+        Item { width: 1; height: Theme.spacingSmall }
         Text {
             objectName: "audioPosition"
             anchors.horizontalCenter: parent.horizontalCenter
             visible: art.position !== ""
             text: art.position
             color: Qt.rgba(1, 1, 1, 0.6)
-            font.pixelSize: 14
+            font.pixelSize: Theme.fontBody
         }
     }
 }

@@ -14,8 +14,8 @@ Item {
         objectName: "failureCard"
         anchors.centerIn: parent
         visible: centre.overlay === CenterOverlay.Failure
-        width: failure.implicitWidth + 40
-        height: failure.implicitHeight + 40
+        width: failure.implicitWidth + 2 * Theme.spacingXXLarge
+        height: failure.implicitHeight + 2 * Theme.spacingXXLarge
         radius: 14
         color: Qt.rgba(0, 0, 0, 0.87)
 
@@ -23,19 +23,19 @@ Item {
             id: failure
 
             anchors.centerIn: parent
-            spacing: 8
+            spacing: Theme.spacing
 
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: "\ue001" // error_outline
-                font.family: Theme.iconFont
-                font.pixelSize: 40
+                text: Icons.errorOutline
+                font.family: Icons.round
+                font.pixelSize: Theme.iconStatus
                 color: "white"
             }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: AppSettings.tr("Impossible de lire ce fichier", "This file cannot be played")
-                font.pixelSize: 16
+                font.pixelSize: Theme.fontSubtitle
                 font.weight: Font.Bold
                 color: "white"
             }
@@ -98,9 +98,9 @@ Item {
 
             Text {
                 anchors.centerIn: parent
-                text: "\ue037" // play_arrow
-                font.family: Theme.iconFont
-                font.pixelSize: 56
+                text: Icons.playArrow
+                font.family: Icons.round
+                font.pixelSize: Theme.iconSymbol
                 color: "white"
             }
         }

@@ -20,10 +20,10 @@ Rectangle {
     Row {
         anchors {
             fill: parent
-            leftMargin: 20
-            rightMargin: 20
+            leftMargin: Theme.spacingXXLarge
+            rightMargin: Theme.spacingXXLarge
         }
-        spacing: 12
+        spacing: Theme.spacingLarge
 
         Image {
             anchors.verticalCenter: parent.verticalCenter
@@ -37,29 +37,19 @@ Rectangle {
             width: parent.width - 24 - exit.width - 2 * parent.spacing
             text: top.title
             color: "white"
-            font.pixelSize: 16
+            font.pixelSize: Theme.fontSubtitle
             font.weight: Font.DemiBold
             elide: Text.ElideRight
             maximumLineCount: 1
         }
-        RoundButton {
+        IconButton {
             id: exit
 
             objectName: "exitFullScreen"
             anchors.verticalCenter: parent.verticalCenter
-            flat: true
-            focusPolicy: Qt.NoFocus
-            contentItem: Text {
-                text: "\uf1cf" // close_fullscreen
-                font.family: Theme.iconFont
-                font.pixelSize: 22
-                color: "white"
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-            }
-            ToolTip.visible: hovered
-            ToolTip.delay: Theme.tooltipDelay
-            ToolTip.text: AppSettings.tr("Quitter le plein écran (Échap)", "Exit full screen (Esc)")
+            glyph: Icons.closeFullscreen
+            glyphSize: Theme.iconLarge
+            tip: AppSettings.tr("Quitter le plein écran (Échap)", "Exit full screen (Esc)")
             onClicked: top.exitClicked()
         }
     }

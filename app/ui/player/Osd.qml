@@ -17,20 +17,20 @@ Rectangle {
         id: row
 
         anchors.centerIn: parent
-        spacing: 10
+        spacing: Theme.spacingMedium
 
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: osd.icon
-            font.family: Theme.iconFont
-            font.pixelSize: 22
+            font.family: Icons.round
+            font.pixelSize: Theme.iconLarge
             color: "white"
         }
         Text {
             objectName: "osdText"
             anchors.verticalCenter: parent.verticalCenter
             text: osd.text
-            font.pixelSize: 18
+            font.pixelSize: Theme.fontTitle
             font.weight: Font.Bold
             color: "white"
         }

@@ -15,7 +15,7 @@ class KAVRO_APP_EXPORT OsdModel : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("The player view owns its on-screen display")
     Q_PROPERTY(QString text READ text NOTIFY changed)
-    // A Material icon code point.
+    // An Icons code, drawn in the rounded style.
     Q_PROPERTY(QString icon READ icon NOTIFY changed)
     Q_PROPERTY(bool shown READ shown NOTIFY changed)
 

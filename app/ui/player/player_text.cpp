@@ -1,5 +1,6 @@
 #include "player_text.h"
 
+#include "icons.h"
 #include "settings.h"
 
 #include <cmath>
@@ -52,7 +53,7 @@ QString seekText(int seconds)
 
 QString seekIcon(int seconds)
 {
-    return seconds < 1 ? icon::fastRewind : icon::fastForward;
+    return seconds < 1 ? Icons::fastRewind() : Icons::fastForward();
 }
 
 QString volumeText(double volume)
@@ -62,7 +63,7 @@ QString volumeText(double volume)
 
 QString volumeIcon(double volume)
 {
-    return volume == 0 ? icon::volumeOff : icon::volumeUp;
+    return volume == 0 ? Icons::volumeOff() : Icons::volumeUp();
 }
 
 QString muteText(bool cut)

@@ -10,17 +10,6 @@
 
 namespace playertext {
 
-// Material icon code points (the same in every style of the font).
-namespace icon {
-inline const QString fastRewind = QStringLiteral("\ue020");
-inline const QString fastForward = QStringLiteral("\ue01f");
-inline const QString volumeUp = QStringLiteral("\ue050");
-inline const QString volumeOff = QStringLiteral("\ue04f");
-inline const QString speed = QStringLiteral("\ue9e4");
-inline const QString aspectRatio = QStringLiteral("\ue85b");
-inline const QString pushPin = QStringLiteral("\uf10d");
-} // namespace icon
-
 // The speeds the keys step through.
 inline constexpr std::array<double, 6> speeds{0.5, 0.75, 1.0, 1.25, 1.5, 2.0};
 

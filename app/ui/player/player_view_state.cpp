@@ -1,6 +1,7 @@
 #include "player_view_state.h"
 
 #include "controls_visibility.h"
+#include "icons.h"
 #include "library.h"
 #include "osd_model.h"
 #include "player_controller.h"
@@ -131,7 +132,7 @@ void PlayerViewState::run(const playerkeys::Command &command)
         // The outcome follows from the volume before the toggle: the player reports the new one later.
         const bool cut = c->player()->volume() > 0;
         c->toggleMute();
-        m_osd->show(playertext::muteText(cut), cut ? playertext::icon::volumeOff : playertext::icon::volumeUp);
+        m_osd->show(playertext::muteText(cut), cut ? Icons::volumeOff() : Icons::volumeUp());
         break;
     }
     case Action::Next:
@@ -226,7 +227,7 @@ void PlayerViewState::setSpeed(double speed)
     if (!m_controller)
         return;
     m_controller->player()->setRate(speed);
-    m_osd->show(playertext::speedText(speed), playertext::icon::speed);
+    m_osd->show(playertext::speedText(speed), Icons::speed());
 }
 
 void PlayerViewState::toggleFullScreen()
@@ -243,14 +244,14 @@ void PlayerViewState::toggleOnTop()
     if (WindowService *w = window())
         w->setAlwaysOnTop(m_onTop);
     emit windowModeChanged();
-    m_osd->show(playertext::onTopText(m_onTop), playertext::icon::pushPin);
+    m_osd->show(playertext::onTopText(m_onTop), Icons::pushPin());
 }
 
 void PlayerViewState::cycleFit()
 {
     m_fit = (m_fit + 1) % 3;
     emit fitChanged();
-    m_osd->show(playertext::fitName(m_fit), playertext::icon::aspectRatio);
+    m_osd->show(playertext::fitName(m_fit), Icons::aspectRatio());
 }
 
 void PlayerViewState::screenshot()

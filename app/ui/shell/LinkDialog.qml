@@ -40,23 +40,23 @@ Dialog {
     }
 
     ColumnLayout {
-        spacing: 6
+        spacing: Theme.spacingSmall
 
         OutlinedField {
             id: field
             objectName: "linkField"
             Layout.preferredWidth: 460
-            icon: "\ue157" // link
+            icon: Icons.link
             placeholderText: dialog.placeholder
             onAccepted: dialog.submit()
         }
 
         Label {
             objectName: "linkCaption"
-            leftPadding: 14
+            leftPadding: Theme.fieldCaptionIndent
             text: AppSettings.tr("Vidéo, radio ou flux en direct", "Video, radio or live stream")
             color: Theme.muted
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontCaption
         }
     }
 

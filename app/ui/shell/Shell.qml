@@ -123,7 +123,7 @@ FocusScope {
         model: shellState.toast
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 28
+        anchors.bottomMargin: Theme.toastMargin
     }
 
     // Dims the window and invites the drop; lets every pointer event through.
@@ -133,8 +133,8 @@ FocusScope {
 
         Rectangle {
             anchors.centerIn: parent
-            width: dropColumn.implicitWidth + 2 * 48
-            height: dropColumn.implicitHeight + 2 * 36
+            width: dropColumn.implicitWidth + 2 * Theme.dropPaddingH
+            height: dropColumn.implicitHeight + 2 * Theme.dropPaddingV
             radius: 24
             color: Theme.alpha(Theme.accentColor, 0.18)
             border.width: 2
@@ -146,21 +146,21 @@ FocusScope {
 
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: "\ue038" // play_circle_filled
-                    font.family: Theme.iconFont
-                    font.pixelSize: 72
+                    text: Icons.playCircleFilled
+                    font.family: Icons.regular
+                    font.pixelSize: Theme.iconHero
                     color: Theme.accentColor
                 }
-                Item { width: 1; height: 12 }
+                Item { width: 1; height: Theme.spacingLarge }
                 Text {
                     objectName: "dropTitle"
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: AppSettings.tr("Lâchez pour lire", "Drop to play")
                     color: "white"
-                    font.pixelSize: 24
+                    font.pixelSize: Theme.fontHeadline
                     font.weight: Font.Bold
                 }
-                Item { width: 1; height: 4 }
+                Item { width: 1; height: Theme.spacingXSmall }
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: AppSettings.tr("Maj : ajouter à la liste", "Shift: add to the list")
@@ -178,7 +178,7 @@ FocusScope {
 
         objectName: "toast"
         width: model.width
-        height: toastText.implicitHeight + 28
+        height: toastText.implicitHeight + 2 * Theme.toastPadding
         radius: 8
         color: Theme.inverseSurface
         opacity: model.shown ? 1 : 0
@@ -205,10 +205,10 @@ FocusScope {
             id: toastText
             objectName: "toastText"
             anchors.fill: parent
-            anchors.margins: 14
+            anchors.margins: Theme.toastPadding
             text: toast.model.text
             color: Theme.onInverseSurface
-            font.pixelSize: 14
+            font.pixelSize: Theme.fontBody
             wrapMode: Text.Wrap
             verticalAlignment: Text.AlignVCenter
         }

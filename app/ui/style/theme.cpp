@@ -72,17 +72,6 @@ void Theme::step(double t)
     emit colorsChanged();
 }
 
-QString Theme::iconFont()
-{
-    static const QString family = [] {
-        const int id =
-            QFontDatabase::addApplicationFont(QStringLiteral(":/assets/fonts/MaterialIcons-Regular.ttf"));
-        const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
-        return families.isEmpty() ? QStringLiteral("Material Icons") : families.first();
-    }();
-    return family;
-}
-
 QString Theme::captionFont()
 {
     static const QString family = [] {

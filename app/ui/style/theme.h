@@ -15,8 +15,8 @@ class QVariantAnimation;
 class Settings;
 
 // The visual theme of every screen: colours derived from the accent colour and the dark/light
-// choice (they follow the settings and glide to a new theme over 200 ms), the sizes and timings
-// the screens share, and the icon fonts.
+// choice (they follow the settings and glide to a new theme over 200 ms), and the sizes, type
+// scale, spacings and timings the screens share.
 class KAVRO_APP_EXPORT Theme : public QObject
 {
     Q_OBJECT
@@ -73,6 +73,7 @@ class KAVRO_APP_EXPORT Theme : public QObject
     Q_PROPERTY(QColor onAccent READ onAccent CONSTANT)
     Q_PROPERTY(QColor sun READ sun CONSTANT)
     Q_PROPERTY(QColor closeHover READ closeHover CONSTANT)
+    Q_PROPERTY(QColor menuBackground READ menuBackground CONSTANT)
 
     // Timings (ms).
     Q_PROPERTY(int themeAnimation READ themeAnimation CONSTANT)
@@ -92,15 +93,63 @@ class KAVRO_APP_EXPORT Theme : public QObject
     Q_PROPERTY(int flagHeight READ flagHeight CONSTANT)
     Q_PROPERTY(int captionWidth READ captionWidth CONSTANT)
     Q_PROPERTY(int captionHeight READ captionHeight CONSTANT)
+    Q_PROPERTY(int captionGlyphSize READ captionGlyphSize CONSTANT)
     Q_PROPERTY(int sliderTrackHeight READ sliderTrackHeight CONSTANT)
     Q_PROPERTY(int sliderHaloRadius READ sliderHaloRadius CONSTANT)
     Q_PROPERTY(int sideBarWidth READ sideBarWidth CONSTANT)
     Q_PROPERTY(int sideStripWidth READ sideStripWidth CONSTANT)
     Q_PROPERTY(int settingsDialogWidth READ settingsDialogWidth CONSTANT)
+    Q_PROPERTY(int toastPadding READ toastPadding CONSTANT)
+    Q_PROPERTY(int toastMargin READ toastMargin CONSTANT)
+    Q_PROPERTY(int dropPaddingH READ dropPaddingH CONSTANT)
+    Q_PROPERTY(int dropPaddingV READ dropPaddingV CONSTANT)
+    Q_PROPERTY(int fieldCaptionIndent READ fieldCaptionIndent CONSTANT)
+    Q_PROPERTY(int pillPaddingVertical READ pillPaddingVertical CONSTANT)
+    Q_PROPERTY(int menuRowHeight READ menuRowHeight CONSTANT)
+    Q_PROPERTY(int menuSlotWidth READ menuSlotWidth CONSTANT)
+    Q_PROPERTY(int menuMinWidth READ menuMinWidth CONSTANT)
+    Q_PROPERTY(int menuRadius READ menuRadius CONSTANT)
+    Q_PROPERTY(int menuShift READ menuShift CONSTANT)
 
-    // Fonts: the Material Icons font shipped in the resources, and the caption-button font when the
-    // system has one (empty otherwise: the caption glyphs are then drawn as shapes).
-    Q_PROPERTY(QString iconFont READ iconFont CONSTANT)
+    // Type scale: text sizes (pixels) from captions to headlines.
+    Q_PROPERTY(qreal fontCaption READ fontCaption CONSTANT)
+    Q_PROPERTY(qreal fontLabel READ fontLabel CONSTANT)
+    Q_PROPERTY(qreal fontSmall READ fontSmall CONSTANT)
+    Q_PROPERTY(qreal fontBody READ fontBody CONSTANT)
+    Q_PROPERTY(qreal fontButton READ fontButton CONSTANT)
+    Q_PROPERTY(qreal fontLarge READ fontLarge CONSTANT)
+    Q_PROPERTY(qreal fontSubtitle READ fontSubtitle CONSTANT)
+    Q_PROPERTY(qreal fontTitle READ fontTitle CONSTANT)
+    Q_PROPERTY(qreal fontTitleLarge READ fontTitleLarge CONSTANT)
+    Q_PROPERTY(qreal fontHeadline READ fontHeadline CONSTANT)
+    Q_PROPERTY(qreal fontDisplay READ fontDisplay CONSTANT)
+
+    // Icon sizes (pixels), from the side column's chevron to the drop overlay's symbol.
+    Q_PROPERTY(int iconXSmall READ iconXSmall CONSTANT)
+    Q_PROPERTY(int iconSmall READ iconSmall CONSTANT)
+    Q_PROPERTY(int iconMedium READ iconMedium CONSTANT)
+    Q_PROPERTY(int iconLarge READ iconLarge CONSTANT)
+    Q_PROPERTY(int iconXLarge READ iconXLarge CONSTANT)
+    Q_PROPERTY(int iconDisplay READ iconDisplay CONSTANT)
+    Q_PROPERTY(int iconBanner READ iconBanner CONSTANT)
+    Q_PROPERTY(int iconStatus READ iconStatus CONSTANT)
+    Q_PROPERTY(int iconSymbol READ iconSymbol CONSTANT)
+    Q_PROPERTY(int iconHero READ iconHero CONSTANT)
+
+    // Spacing scale: gaps, margins and paddings.
+    Q_PROPERTY(int spacingTiny READ spacingTiny CONSTANT)
+    Q_PROPERTY(int spacingXSmall READ spacingXSmall CONSTANT)
+    Q_PROPERTY(int spacingSmall READ spacingSmall CONSTANT)
+    Q_PROPERTY(int spacing READ spacing CONSTANT)
+    Q_PROPERTY(int spacingMedium READ spacingMedium CONSTANT)
+    Q_PROPERTY(int spacingLarge READ spacingLarge CONSTANT)
+    Q_PROPERTY(int spacingXLarge READ spacingXLarge CONSTANT)
+    Q_PROPERTY(int spacingXXLarge READ spacingXXLarge CONSTANT)
+    Q_PROPERTY(int spacingHuge READ spacingHuge CONSTANT)
+    Q_PROPERTY(int spacingPage READ spacingPage CONSTANT)
+
+    // The caption-button font when the system has one (empty otherwise: the caption glyphs are then
+    // drawn as shapes). The icon fonts are Icons'.
     Q_PROPERTY(QString captionFont READ captionFont CONSTANT)
 
 public:
@@ -165,6 +214,7 @@ public:
     static QColor onAccent() { return QColor(0xFF, 0xFF, 0xFF); }
     static QColor sun() { return QColor(0xFF, 0xD5, 0x4F); }
     static QColor closeHover() { return QColor(0xE8, 0x11, 0x23); }
+    static QColor menuBackground() { return QColor(0x1C, 0x1A, 0x21, 0xF0); }
 
     static int themeAnimation() { return 200; }
     static int tooltipDelay() { return 400; }
@@ -182,13 +232,59 @@ public:
     static int flagHeight() { return 15; }
     static int captionWidth() { return 46; }
     static int captionHeight() { return 42; }
+    static int captionGlyphSize() { return 10; }
     static int sliderTrackHeight() { return 3; }
     static int sliderHaloRadius() { return 12; }
     static int sideBarWidth() { return 240; }
     static int sideStripWidth() { return 16; }
     static int settingsDialogWidth() { return 380; }
+    static int toastPadding() { return 14; }
+    static int toastMargin() { return 28; }
+    static int dropPaddingH() { return 48; }
+    static int dropPaddingV() { return 36; }
+    static int fieldCaptionIndent() { return 14; }
+    static int pillPaddingVertical() { return 3; }
+    static int menuRowHeight() { return 38; }
+    static int menuSlotWidth() { return 26; }
+    static int menuMinWidth() { return 160; }
+    static int menuRadius() { return 12; }
+    // A menu that opens above its trigger leaves this much room below it.
+    static int menuShift() { return 12; }
 
-    static QString iconFont();
+    static qreal fontCaption() { return 12; }
+    static qreal fontLabel() { return 12.5; }
+    static qreal fontSmall() { return 13; }
+    static qreal fontBody() { return 14; }
+    static qreal fontButton() { return 14.5; }
+    static qreal fontLarge() { return 15; }
+    static qreal fontSubtitle() { return 16; }
+    static qreal fontTitle() { return 18; }
+    static qreal fontTitleLarge() { return 22; }
+    static qreal fontHeadline() { return 24; }
+    static qreal fontDisplay() { return 26; }
+
+    static int iconXSmall() { return 16; }
+    static int iconSmall() { return 18; }
+    static int iconMedium() { return 20; }
+    static int iconLarge() { return 22; }
+    static int iconXLarge() { return 24; }
+    static int iconDisplay() { return 32; }
+    static int iconBanner() { return 34; }
+    static int iconStatus() { return 40; }
+    static int iconSymbol() { return 56; }
+    static int iconHero() { return 72; }
+
+    static int spacingTiny() { return 2; }
+    static int spacingXSmall() { return 4; }
+    static int spacingSmall() { return 6; }
+    static int spacing() { return 8; }
+    static int spacingMedium() { return 10; }
+    static int spacingLarge() { return 12; }
+    static int spacingXLarge() { return 16; }
+    static int spacingXXLarge() { return 20; }
+    static int spacingHuge() { return 24; }
+    static int spacingPage() { return 32; }
+
     static QString captionFont();
 
     // Colour helpers for the few per-item colours (swatches, overlays).

@@ -54,7 +54,7 @@ Row {
             visible: Theme.captionFont !== ""
             text: String.fromCharCode(caption.glyph)
             font.family: Theme.captionFont
-            font.pixelSize: 10
+            font.pixelSize: Theme.captionGlyphSize
             color: "white"
         }
 

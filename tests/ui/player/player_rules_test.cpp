@@ -1,6 +1,7 @@
 // The player view's pure rules: the keyboard map, speed steps and labels, the on-screen texts, the
 // overlays in the middle of the picture.
 #include "center_state.h"
+#include "icons.h"
 #include "language_guard.h"
 #include "player_keys.h"
 #include "player_text.h"
@@ -126,11 +127,11 @@ TEST(PlayerText, OnScreenTextsInBothLanguages)
     }
     EXPECT_EQ(playertext::seekText(-10), u"\u221210 s"_s);
     EXPECT_EQ(playertext::seekText(5), u"+5 s"_s);
-    EXPECT_EQ(playertext::seekIcon(-5), playertext::icon::fastRewind);
-    EXPECT_EQ(playertext::seekIcon(60), playertext::icon::fastForward);
+    EXPECT_EQ(playertext::seekIcon(-5), Icons::fastRewind());
+    EXPECT_EQ(playertext::seekIcon(60), Icons::fastForward());
     EXPECT_EQ(playertext::volumeText(34.6), u"35 %"_s);
-    EXPECT_EQ(playertext::volumeIcon(0), playertext::icon::volumeOff);
-    EXPECT_EQ(playertext::volumeIcon(5), playertext::icon::volumeUp);
+    EXPECT_EQ(playertext::volumeIcon(0), Icons::volumeOff());
+    EXPECT_EQ(playertext::volumeIcon(5), Icons::volumeUp());
 }
 
 TEST(CenterState, TheFirstMatchingRuleDecides)

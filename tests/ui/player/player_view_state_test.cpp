@@ -2,6 +2,7 @@
 #include "fake_media_player.h"
 #include "fake_window_service.h"
 #include "history.h"
+#include "icons.h"
 #include "language_guard.h"
 #include "osd_model.h"
 #include "player_controller.h"
@@ -123,7 +124,7 @@ TEST(PlayerViewState, KeysSeekChangeVolumeAndSpeedWithTheirOnScreenTexts)
     f.player->setVolume(3);
     state.wheel(+120); // towards the user: quieter
     EXPECT_EQ(state.osd()->text(), u"0 %"_s);
-    EXPECT_EQ(state.osd()->icon(), playertext::icon::volumeOff);
+    EXPECT_EQ(state.osd()->icon(), Icons::volumeOff());
     state.wheel(-120);
     EXPECT_EQ(f.player->volume(), 5);
 

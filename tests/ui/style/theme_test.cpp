@@ -169,9 +169,8 @@ TEST(Theme, SameSourceChangesNothing)
     EXPECT_EQ(dark.count(), 0);
 }
 
-TEST(Theme, IconFontComesFromTheResources)
+TEST(Theme, NoCaptionFontMeansPaintedGlyphs)
 {
-    EXPECT_EQ(Theme::iconFont().toStdString(), "Material Icons");
     // No Segoe icon font on this machine: the caption glyphs are drawn as shapes.
     EXPECT_TRUE(Theme::captionFont().isEmpty());
 }

@@ -1,0 +1,54 @@
+import QtQuick
+import QtQuick.Controls
+import Kavro
+
+// One entry of a PopupMenu: a leading slot (the tick when ticked, else the entry's own icon, else
+// nothing), then the label: accent and bold when ticked, white otherwise.
+AbstractButton {
+    id: row
+
+    property var value
+    property bool ticked: false
+    // An Icons code shown in the leading slot while the row is not ticked.
+    property string glyph: ""
+    property color accent: Theme.accentColor
+    // The keyboard's current row, drawn like a row under the pointer.
+    property bool current: false
+
+    focusPolicy: Qt.NoFocus
+    hoverEnabled: true
+    implicitHeight: Theme.menuRowHeight
+    implicitWidth: leftPadding + slot.width + label.implicitWidth + rightPadding
+    leftPadding: Theme.spacingLarge
+    rightPadding: Theme.spacingXLarge
+
+    background: Rectangle {
+        color: row.hovered || row.current ? Qt.rgba(1, 1, 1, 0.08) : "transparent"
+    }
+
+    contentItem: Row {
+        Text {
+            id: slot
+            objectName: "menuRowSlot"
+            anchors.verticalCenter: parent.verticalCenter
+            width: Theme.menuSlotWidth
+            text: row.ticked ? Icons.check : row.glyph
+            font.family: Icons.round
+            font.pixelSize: Theme.iconSmall
+            color: row.ticked ? row.accent : Qt.rgba(1, 1, 1, 0.7)
+        }
+        Text {
+            id: label
+            anchors.verticalCenter: parent.verticalCenter
+            width: row.availableWidth - slot.width
+            text: row.text
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            font.pixelSize: Theme.fontBody
+            font.weight: row.ticked ? Font.Bold : Font.Medium
+            color: row.ticked ? row.accent : "white"
+        }
+    }
+
+    HoverHandler { cursorShape: Qt.PointingHandCursor }
+}
