@@ -50,6 +50,7 @@ void ControlBarState::connectView()
         connect(p, &MediaPlayerBase::tracksChanged, this, &ControlBarState::tracksChanged);
         connect(p, &MediaPlayerBase::selectedTracksChanged, this, &ControlBarState::tracksChanged);
     }
+    emit playerChanged();
     emitAll();
 }
 

@@ -21,7 +21,7 @@ class KAVRO_APP_EXPORT ControlBarState : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(PlayerViewState *view READ view WRITE setView NOTIFY viewChanged)
-    Q_PROPERTY(MediaPlayerBase *player READ player NOTIFY viewChanged)
+    Q_PROPERTY(MediaPlayerBase *player READ player NOTIFY playerChanged)
 
     Q_PROPERTY(bool playing READ playing NOTIFY changed)
     Q_PROPERTY(QString playIcon READ playIcon NOTIFY changed)
@@ -107,6 +107,7 @@ public:
 
 signals:
     void viewChanged();
+    void playerChanged();
     void changed();
     void timeChanged();
     void speedChanged();
