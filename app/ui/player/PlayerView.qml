@@ -145,6 +145,24 @@ Rectangle {
                 onExitClicked: viewState.toggleFullScreen()
             }
         }
+
+        Fade {
+            objectName: "controlBarFade"
+            shown: viewState.controls.visible
+            anchors {
+                left: parent.left
+                right: parent.right
+                bottom: parent.bottom
+            }
+            height: controlBar.implicitHeight
+
+            ControlBar {
+                id: controlBar
+                anchors.fill: parent
+                view: viewState
+                backdrop: surface
+            }
+        }
     }
 
     // The queue panel's place at the right edge.

@@ -1,0 +1,127 @@
+import QtQuick
+import QtQuick.Layouts
+import Qt5Compat.GraphicalEffects
+import Kavro
+
+// The strip of controls at the bottom of the player view: a gradient that keeps it readable over a
+// bright picture, and a frosted panel (the picture behind it blurred, a dark tint, a thin border)
+// holding the seek bar and the row of buttons. ControlBarState says what each control shows and
+// does; this file only lays them out.
+Item {
+    id: root
+
+    required property PlayerViewState view
+    // What lies behind the panel, blurred into its background.
+    property Item backdrop: null
+    property color accent: Theme.accentColor
+
+    objectName: "controlBar"
+    implicitHeight: 60 + panel.height + 14
+
+    ControlBarState {
+        id: bar
+        objectName: "controlBarState"
+        view: root.view
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        gradient: Gradient {
+            GradientStop { position: 0; color: "transparent" }
+            GradientStop { position: 1; color: "#99000000" }
+        }
+    }
+
+    HoverHandler {
+        onHoveredChanged: bar.setPointerOnControls(hovered)
+    }
+
+    Item {
+        id: panel
+
+        objectName: "controlPanel"
+        x: 16
+        y: 60
+        width: root.width - 32
+        height: content.implicitHeight + 16
+
+        // The blur works on a copy of the region a quarter of the size: the same look (sigma 22
+        // becomes 5.5 there) for a sixteenth of the pixels.
+        Item {
+            id: frosted
+
+            readonly property int scaleDown: 4
+
+            anchors.fill: parent
+            visible: root.backdrop !== null
+            layer.enabled: visible
+            layer.effect: OpacityMask {
+                maskSource: Rectangle {
+                    width: panel.width
+                    height: panel.height
+                    radius: 20
+                }
+            }
+
+            ShaderEffectSource {
+                id: behind
+                visible: false
+                sourceItem: root.backdrop
+                live: true
+                hideSource: false
+                // Where the panel lies over the backdrop (re-read whenever the bar moves or resizes).
+                sourceRect: {
+                    const deps = [root.x, root.y, root.width, root.height, panel.width, panel.height]
+                    if (!root.backdrop)
+                        return Qt.rect(0, 0, 0, 0)
+                    const r = panel.mapToItem(root.backdrop, 0, 0, panel.width, panel.height)
+                    return Qt.rect(r.x, r.y, r.width, r.height)
+                }
+                textureSize: Qt.size(Math.max(1, Math.ceil(panel.width / frosted.scaleDown)),
+                                     Math.max(1, Math.ceil(panel.height / frosted.scaleDown)))
+            }
+
+            GaussianBlur {
+                width: Math.ceil(panel.width / frosted.scaleDown)
+                height: Math.ceil(panel.height / frosted.scaleDown)
+                source: behind
+                deviation: 22 / frosted.scaleDown
+                radius: Math.ceil(2 * deviation)
+                samples: 2 * radius + 1
+                transform: Scale {
+                    xScale: frosted.scaleDown
+                    yScale: frosted.scaleDown
+                }
+            }
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            radius: 20
+            color: "#8C121016"
+            border.width: 1
+            border.color: Qt.rgba(1, 1, 1, 0.1)
+        }
+
+        Column {
+            id: content
+
+            x: 16
+            y: 8
+            width: panel.width - 16 - 12
+            spacing: 6
+
+            SeekBar {
+                width: parent.width
+                player: bar.player
+                accent: root.accent
+            }
+
+            ButtonRow {
+                width: parent.width
+                bar: bar
+                accent: root.accent
+            }
+        }
+    }
+}

@@ -1,0 +1,140 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Kavro
+
+// The timeline above the control bar's buttons: the track, what is loaded, what is played, the
+// handle and the time under the pointer. SeekBarState decides every length and position; playback
+// moves on a click or at the end of a drag only.
+Item {
+    id: bar
+
+    // The media player facade (the controller's player).
+    property var player: null
+    property color accent: Theme.accentColor
+
+    readonly property real thickness: seek.active ? 6 : 4
+
+    objectName: "seekBar"
+    implicitHeight: 22
+
+    SeekBarState {
+        id: seek
+        objectName: "seekBarState"
+        player: bar.player
+        width: bar.width
+    }
+
+    component Part: Rectangle {
+        anchors.verticalCenter: parent.verticalCenter
+        height: bar.thickness
+        radius: 3
+        Behavior on height { NumberAnimation { duration: 120 } }
+    }
+
+    Part {
+        objectName: "seekTrack"
+        width: bar.width
+        color: Qt.rgba(1, 1, 1, 0.24)
+    }
+
+    Part {
+        objectName: "seekLoaded"
+        width: bar.width * seek.loaded
+        color: Qt.rgba(1, 1, 1, 0.38)
+    }
+
+    Part {
+        objectName: "seekPlayed"
+        width: bar.width * seek.played
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0; color: Theme.mix(bar.accent, "white", 0.2) }
+            GradientStop { position: 1; color: bar.accent }
+        }
+    }
+
+    Rectangle {
+        objectName: "seekHandle"
+        visible: seek.handle
+        x: bar.width * seek.played - width / 2
+        anchors.verticalCenter: parent.verticalCenter
+        width: 14
+        height: 14
+        radius: 7
+        color: "white"
+        scale: seek.active ? 1 : 0
+        Behavior on scale { NumberAnimation { duration: 120 } }
+        layer.enabled: seek.active
+        layer.effect: DropShadow {
+            radius: 8
+            samples: 17
+            color: bar.accent
+            transparentBorder: true
+        }
+    }
+
+    Rectangle {
+        objectName: "seekBubble"
+        visible: seek.bubble
+        x: seek.bubbleX
+        y: bar.height - 20 - height
+        width: 60
+        height: bubbleText.implicitHeight + 6
+        radius: 6
+        color: Qt.rgba(0, 0, 0, 0.87)
+
+        Text {
+            id: bubbleText
+            objectName: "seekBubbleText"
+            anchors.centerIn: parent
+            text: seek.bubbleText
+            color: "white"
+            font.pixelSize: 12
+            font.weight: Font.DemiBold
+        }
+    }
+
+    MouseArea {
+        id: pointer
+
+        property real pressX: 0
+        property bool dragged: false
+
+        objectName: "seekArea"
+        anchors.fill: parent
+        hoverEnabled: true
+        acceptedButtons: Qt.LeftButton
+        preventStealing: true
+        cursorShape: seek.seekable ? Qt.PointingHandCursor : Qt.ArrowCursor
+
+        onEntered: seek.enter()
+        onExited: seek.leave()
+        onPressed: mouse => {
+            pressX = mouse.x
+            dragged = false
+        }
+        onPositionChanged: mouse => {
+            seek.move(mouse.x)
+            if (!pressed)
+                return
+            if (!dragged && Math.abs(mouse.x - pressX) >= Qt.styleHints.startDragDistance) {
+                dragged = true
+                seek.dragStart(pressX)
+            }
+            if (dragged)
+                seek.dragUpdate(mouse.x)
+        }
+        onReleased: mouse => {
+            if (dragged)
+                seek.dragEnd()
+            else
+                seek.click(mouse.x)
+            dragged = false
+        }
+        onCanceled: {
+            if (dragged)
+                seek.dragCancel()
+            dragged = false
+        }
+    }
+}

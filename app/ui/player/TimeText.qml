@@ -1,0 +1,60 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+
+// "1:05  /  3:20" with every digit in a cell of the same width, so the text keeps still while the
+// time runs. When the room is short it is cut and fades out at its end.
+Item {
+    id: time
+
+    property string text: ""
+
+    // The widest digit of the font.
+    readonly property real digitWidth: {
+        let widest = 0
+        for (let d = 0; d <= 9; ++d)
+            widest = Math.max(widest, metrics.advanceWidth(String(d)))
+        return Math.ceil(widest)
+    }
+
+    objectName: "timeText"
+    implicitWidth: cells.implicitWidth
+    implicitHeight: metrics.height
+    clip: true
+
+    FontMetrics {
+        id: metrics
+        font.pixelSize: 13
+    }
+
+    Row {
+        id: cells
+        anchors.verticalCenter: parent.verticalCenter
+        layer.enabled: time.width < cells.implicitWidth
+        layer.effect: OpacityMask {
+            maskSource: LinearGradient {
+                width: cells.width
+                height: cells.height
+                start: Qt.point(Math.max(0, time.width - 24), 0)
+                end: Qt.point(time.width, 0)
+                gradient: Gradient {
+                    GradientStop { position: 0; color: "white" }
+                    GradientStop { position: 1; color: "transparent" }
+                }
+            }
+        }
+
+        // One cell per character; the cells stay while the characters change.
+        Repeater {
+            model: time.text.length
+            delegate: Text {
+                required property int index
+                readonly property string character: time.text.charAt(index)
+                width: character >= "0" && character <= "9" ? time.digitWidth : implicitWidth
+                horizontalAlignment: Text.AlignHCenter
+                text: character
+                color: "white"
+                font: metrics.font
+            }
+        }
+    }
+}

@@ -1,0 +1,81 @@
+import QtQuick
+import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
+import Kavro
+
+// The mute button and the 96 px volume slider. The slider sets the volume while it is dragged or
+// clicked, without an on-screen display.
+Row {
+    id: group
+
+    required property ControlBarState bar
+    property color accent: Theme.accentColor
+
+    spacing: 0
+
+    IconButton {
+        objectName: "muteButton"
+        anchors.verticalCenter: parent.verticalCenter
+        glyph: Icons[group.bar.volumeIcon]
+        tip: group.bar.muteTip
+        onClicked: group.bar.toggleMute()
+    }
+
+    Slider {
+        id: slider
+
+        objectName: "volumeSlider"
+        anchors.verticalCenter: parent.verticalCenter
+        width: 96
+        from: 0
+        to: 100
+        focusPolicy: Qt.NoFocus
+        leftPadding: 6
+        rightPadding: 6
+        onMoved: group.bar.setVolume(value)
+
+        // The player's volume, except while the user holds the thumb.
+        Binding on value {
+            when: !slider.pressed
+            value: group.bar.volume
+        }
+
+        background: Item {
+            x: slider.leftPadding
+            y: slider.topPadding + (slider.availableHeight - height) / 2
+            width: slider.availableWidth
+            height: Theme.sliderTrackHeight
+
+            Rectangle {
+                anchors.fill: parent
+                radius: height / 2
+                color: Qt.rgba(1, 1, 1, 0.24)
+            }
+            Rectangle {
+                width: slider.visualPosition * parent.width
+                height: parent.height
+                radius: height / 2
+                color: group.accent
+            }
+        }
+
+        handle: Rectangle {
+            x: slider.leftPadding + slider.visualPosition * slider.availableWidth - width / 2
+            y: slider.topPadding + (slider.availableHeight - height) / 2
+            width: 12
+            height: 12
+            radius: 6
+            color: "white"
+            layer.enabled: true
+            layer.effect: DropShadow {
+                radius: slider.pressed ? 6 : 1
+                samples: 13
+                verticalOffset: slider.pressed ? 2 : 1
+                color: Qt.rgba(0, 0, 0, 0.4)
+                transparentBorder: true
+            }
+        }
+
+        HoverHandler { cursorShape: Qt.PointingHandCursor }
+    }
+}

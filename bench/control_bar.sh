@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# The control bar's own cost: CPU time of kavro_player playing a 1920x1080 clip in a 1280x720 window
+# with the controls shown (the pointer kept moving over the picture) against the same with the
+# controls hidden (idle pointer), and against mpv playing the same clip in a window of the same size,
+# all in this one invocation under Xvfb (Mesa's software renderer: drawing is CPU time too).
+# Reported, not asserted; the goal is that the shown bar, blur included, adds under 15 % to the
+# hidden case.
+# Usage: bench/control_bar.sh [RUNS]   (runs itself under xvfb-run when there is no display)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${KAVRO_BUILD_DIR:-$root/build}
+runs=${1:-${KAVRO_BENCH_RUNS:-3}}
+if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1920x1080x24" bash "$0" "$runs"
+fi
+"$root/scripts/build" --target kavro_player >/dev/null
+for tool in mpv xdotool ffmpeg; do
+    command -v "$tool" >/dev/null || { echo "missing $tool (scripts/setup)" >&2; exit 1; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/kavro-bench-XXXXXX")
+export APPDATA=$work/appdata XDG_DATA_HOME=$work/xdg-data USERPROFILE=$work/profile
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+trap 'rm -rf "$work"' EXIT
+
+clip=$work/clip.mp4
+ffmpeg -v error -f lavfi -i testsrc2=size=1920x1080:rate=30 -f lavfi -i sine=frequency=440 -t 40 \
+    -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac -shortest "$clip"
+
+settle=6    # seconds after start: the first frame is drawn and idle controls have faded
+measure=8   # seconds of playback measured
+tck=$(getconf CLK_TCK)
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR + 1) / 2)]}'; }
+
+# wait_window NAME PID: the id of the visible window with that exact name.
+wait_window() {
+    local id=""
+    for _ in $(seq 400); do
+        kill -0 "$2" 2>/dev/null || { echo "the program ended early" >&2; exit 1; }
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) && [ -n "$id" ] && break
+        sleep 0.05
+    done
+    [ -n "$id" ] || { echo "no window named $1" >&2; exit 1; }
+    echo "$id"
+}
+
+# measure_cpu PID [WINDOW]: CPU milliseconds per second of playback over the measured span; with a
+# window, the pointer moves over it all the time (the controls stay shown).
+measure_cpu() {
+    local pid=$1 win=${2:-} start end i
+    start=$(cpu_ticks "$pid")
+    for ((i = 0; i < measure * 10; i++)); do
+        if [ -n "$win" ]; then
+            xdotool mousemove --window "$win" $((300 + (i % 2) * 40)) 300 2>/dev/null || true
+        fi
+        sleep 0.1
+    done
+    end=$(cpu_ticks "$pid")
+    awk -v a="$start" -v b="$end" -v t="$tck" -v s="$measure" 'BEGIN {printf "%.0f", (b - a) * 1000 / t / s}'
+}
+
+kavro_once() { # $1: shown | hidden
+    local pid win r
+    "$build/kavro_player" "$clip" >/dev/null 2>"$work/kavro.err" &
+    pid=$!
+    win=$(wait_window '^clip - KAVRO PLAYER$' "$pid")
+    xdotool windowsize "$win" 1280 720
+    xdotool mousemove --window "$win" 300 300
+    sleep "$settle"
+    if [ "$1" = shown ]; then r=$(measure_cpu "$pid" "$win"); else
+        xdotool mousemove 1900 1070 # off the window: the controls fade while playing
+        r=$(measure_cpu "$pid")
+    fi
+    echo "$r"
+    kill "$pid"; wait "$pid" 2>/dev/null || true
+}
+
+mpv_once() {
+    local pid r
+    mpv --no-config --ao=null --geometry=1280x720 --title=kavro-bench-mpv "$clip" >/dev/null 2>&1 &
+    pid=$!
+    wait_window '^kavro-bench-mpv$' "$pid" >/dev/null
+    sleep "$settle"
+    r=$(measure_cpu "$pid")
+    echo "$r"
+    kill "$pid"; wait "$pid" 2>/dev/null || true
+}
+
+kavro_once hidden >/dev/null # warm the caches (Mesa shaders, libraries)
+: >"$work/shown"; : >"$work/hidden"; : >"$work/mpv"
+for _ in $(seq "$runs"); do
+    kavro_once shown >>"$work/shown"
+    kavro_once hidden >>"$work/hidden"
+    mpv_once >>"$work/mpv"
+done
+s=$(median <"$work/shown"); h=$(median <"$work/hidden"); m=$(median <"$work/mpv")
+printf '\ncontrol bar, CPU ms per second of 1080p playback in a 1280x720 window, median of %s runs\n' "$runs"
+printf '%-34s %8s\n' "kavro, controls shown" "$s"
+printf '%-34s %8s\n' "kavro, controls hidden" "$h"
+printf '%-34s %8s\n' "mpv" "$m"
+printf '%-34s %8s   (goal: under 1.15)\n' "shown / hidden" "$(awk -v a="$s" -v b="$h" 'BEGIN {printf "%.2f", a / b}')"
+printf '%-34s %8s\n' "hidden / mpv" "$(awk -v a="$h" -v b="$m" 'BEGIN {printf "%.2f", a / b}')"

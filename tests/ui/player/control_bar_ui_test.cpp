@@ -1,0 +1,245 @@
+// The control bar and the seek bar in the real window with the real controller and libmpv, under
+// Xvfb: seeking by click and drag, the next button's rule, the track menus, and the controls kept
+// while a menu is open.
+#include "controls_visibility.h"
+#include "media_fixtures.h"
+#include "player_controller.h"
+#include "player_view_state.h"
+#include "qt_path.h"
+#include "scripted_dialogs.h"
+#include "settings.h"
+#include "shell_state.h"
+#include "ui_session.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kDeadline = 20000; // ms: a cold shader cache and a loaded machine are slow
+
+ShellState *shellOf(const UiSession &session)
+{
+    return qobject_cast<ShellState *>(session.findObject(u"shellState"_s));
+}
+
+PlayerController *controllerOf(const UiSession &session)
+{
+    ShellState *shell = shellOf(session);
+    return shell ? shell->controller() : nullptr;
+}
+
+QQuickItem *findIn(QQuickItem *item, const QString &name)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findIn(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// A row of one of the bar's menus (every menu names its rows the same way).
+QQuickItem *menuRow(const UiSession &session, const QString &menu, int index)
+{
+    QObject *holder = session.findObject(menu);
+    auto *popup = holder ? holder->property("menu").value<QObject *>() : nullptr;
+    auto *content = popup ? popup->property("contentItem").value<QQuickItem *>() : nullptr;
+    return findIn(content, u"menuRow_"_s + QString::number(index));
+}
+
+bool menuOpen(const UiSession &session, const QString &menu)
+{
+    QObject *holder = session.findObject(menu);
+    auto *popup = holder ? holder->property("menu").value<QObject *>() : nullptr;
+    return popup && popup->property("opened").toBool();
+}
+
+QString rowText(QQuickItem *row)
+{
+    return row ? row->property("text").toString() : QString();
+}
+
+// The bar shows once the player runs and the pointer moves over the picture.
+bool showBar(const UiSession &session)
+{
+    session.hover(session.find(u"pictureArea"_s));
+    return UiSession::waitFor([&] {
+        QQuickItem *bar = session.find(u"controlBarFade"_s);
+        return bar && bar->isVisible() && bar->opacity() == 1;
+    });
+}
+
+} // namespace
+
+TEST(ControlBarUi, ClickingTheSeekBarsMiddleSeeksToHalfAndDraggingPastTheEndSeeksToTheEnd)
+{
+    MediaFixtures media;
+    UiSession session({q(media.video("long.mkv", 30))});
+    ASSERT_TRUE(session.ok());
+    PlayerController *controller = controllerOf(session);
+    ASSERT_NE(controller, nullptr);
+    ASSERT_TRUE(
+        UiSession::waitFor([&] { return controller->playing() && controller->duration() > 29; }, kDeadline));
+    ASSERT_TRUE(showBar(session));
+    QQuickItem *area = session.waitForItem(u"seekArea"_s);
+    ASSERT_NE(area, nullptr);
+
+    // Paused near the start: only the click can bring the position to the middle.
+    controller->player()->pause();
+    ASSERT_TRUE(UiSession::waitFor([&] { return !controller->playing(); }));
+    ASSERT_LT(controller->position(), 10);
+    session.click(area);
+    ASSERT_TRUE(UiSession::waitFor([&] { return std::abs(controller->position() - 15) < 0.5; }, kDeadline))
+        << controller->position();
+
+    // Press a quarter in, drag beyond the right end, release there: one seek, to the very end.
+    const QPointF quarter = area->mapToScene({area->width() / 4, area->height() / 2});
+    // Past the bar's right end, still inside the window.
+    const QPointF beyond(session.window()->width() - 2, quarter.y());
+    ASSERT_GT(beyond.x(), area->mapToScene({area->width(), 0}).x());
+    QTest::mousePress(session.window(), Qt::LeftButton, {}, quarter.toPoint());
+    for (int step = 1; step <= 8; ++step)
+        QTest::mouseMove(session.window(), (quarter + (beyond - quarter) * step / 8.0).toPoint());
+    QObject *seek = session.findObject(u"seekBarState"_s);
+    ASSERT_NE(seek, nullptr);
+    // While the drag lasts only the drawing follows: held at the end, nothing sought yet.
+    EXPECT_TRUE(UiSession::waitFor([&] {
+        return seek->property("dragging").toBool() && seek->property("played").toDouble() == 1.0;
+    })) << seek->property("played").toDouble();
+    EXPECT_LT(controller->position(), 20);
+    QTest::mouseRelease(session.window(), Qt::LeftButton, {}, beyond.toPoint());
+    EXPECT_TRUE(UiSession::waitFor([&] { return controller->position() >= controller->duration() - 0.05; },
+                                   kDeadline))
+        << controller->position() << " of " << controller->duration();
+    session.saveScreenshot(u"control-bar-seeked-to-end"_s);
+}
+
+TEST(ControlBarUi, WithOneItemAndRepeatOffTheNextButtonIsDisabled)
+{
+    MediaFixtures media;
+    UiSession session({q(media.video("only.mkv", 30))});
+    ASSERT_TRUE(session.ok());
+    PlayerController *controller = controllerOf(session);
+    ASSERT_TRUE(UiSession::waitFor([&] { return controller->playing(); }, kDeadline));
+    ASSERT_TRUE(showBar(session));
+    QQuickItem *next = session.waitForItem(u"nextButton"_s);
+    ASSERT_NE(next, nullptr);
+    EXPECT_FALSE(next->isEnabled());
+    const QString before = controller->current();
+    session.click(next);
+    EXPECT_EQ(controller->current(), before);
+    EXPECT_TRUE(controller->hasMedia());
+}
+
+TEST(ControlBarUi, TwoUntitledAudioTracksGiveTheAudioMenuAndChoosingOneSwitches)
+{
+    Settings::instance()->update(Settings::Changes{.lang = u"en"_s});
+    MediaFixtures media;
+    UiSession session(
+        {q(media.video(MediaFixtures::Video{.name = "two.mkv", .seconds = 30, .audioTracks = 2}))});
+    ASSERT_TRUE(session.ok());
+    PlayerController *controller = controllerOf(session);
+    ASSERT_TRUE(UiSession::waitFor([&] { return controller->playing(); }, kDeadline));
+    ASSERT_TRUE(showBar(session));
+    QQuickItem *audio = session.waitForItem(u"audioButton"_s, kDeadline);
+    ASSERT_NE(audio, nullptr);
+
+    session.click(audio);
+    ASSERT_TRUE(UiSession::waitFor([&] { return menuOpen(session, u"audioMenu"_s); }));
+    EXPECT_EQ(rowText(menuRow(session, u"audioMenu"_s, 0)), u"Track 1"_s);
+    EXPECT_EQ(rowText(menuRow(session, u"audioMenu"_s, 1)), u"Track 2"_s);
+    EXPECT_EQ(menuRow(session, u"audioMenu"_s, 2), nullptr);
+    session.saveScreenshot(u"control-bar-audio-menu"_s);
+
+    session.click(menuRow(session, u"audioMenu"_s, 1));
+    EXPECT_TRUE(
+        UiSession::waitFor([&] { return controller->player()->audioTrackId() == u"2"_s; }, kDeadline));
+    EXPECT_TRUE(UiSession::waitFor([&] { return !menuOpen(session, u"audioMenu"_s); }));
+    // The keyboard is the view's again.
+    EXPECT_TRUE(UiSession::waitFor([&] { return session.find(u"playerView"_s)->hasActiveFocus(); }));
+    session.click(audio);
+    ASSERT_TRUE(UiSession::waitFor([&] { return menuOpen(session, u"audioMenu"_s); }));
+    EXPECT_TRUE(menuRow(session, u"audioMenu"_s, 1)->property("ticked").toBool());
+    EXPECT_FALSE(menuRow(session, u"audioMenu"_s, 0)->property("ticked").toBool());
+}
+
+TEST(ControlBarUi, SubtitlesOffAndAnAddedFileIsTickedOnceThePlayerReportsIt)
+{
+    Settings::instance()->update(Settings::Changes{.lang = u"en"_s});
+    MediaFixtures media;
+    const QString clip = q(media.video("film.mkv", 30));
+    media.subtitle("film.srt", 30); // the sidecar: subtitles on from the start
+    const QString extra = q(media.subtitle("extra/other.srt", 30));
+    UiSession session({clip});
+    ASSERT_TRUE(session.ok());
+    ScriptedDialogs dialogs;
+    dialogs.files.push_back({extra});
+    shellOf(session)->setDialogs(&dialogs);
+    PlayerController *controller = controllerOf(session);
+    MediaPlayerBase *player = controller->player();
+    ASSERT_TRUE(UiSession::waitFor(
+        [&] { return controller->playing() && player->subtitleTrackId() == u"1"_s; }, kDeadline));
+    ASSERT_TRUE(showBar(session));
+    QQuickItem *subtitles = session.waitForItem(u"subtitleButton"_s);
+
+    session.click(subtitles);
+    ASSERT_TRUE(UiSession::waitFor([&] { return menuOpen(session, u"subtitleMenu"_s); }));
+    EXPECT_EQ(rowText(menuRow(session, u"subtitleMenu"_s, 0)), u"Off"_s);
+    EXPECT_TRUE(menuRow(session, u"subtitleMenu"_s, 1)->property("ticked").toBool());
+    EXPECT_EQ(rowText(menuRow(session, u"subtitleMenu"_s, 2)), u"Add a subtitle file…"_s);
+    session.saveScreenshot(u"control-bar-subtitle-menu"_s);
+    session.click(menuRow(session, u"subtitleMenu"_s, 0));
+    ASSERT_TRUE(UiSession::waitFor([&] { return player->subtitleTrackId() == u"no"_s; }, kDeadline));
+    EXPECT_TRUE(UiSession::waitFor([&] { return player->subtitleText().isEmpty(); }, kDeadline));
+
+    ASSERT_TRUE(showBar(session));
+    session.click(subtitles);
+    ASSERT_TRUE(UiSession::waitFor([&] { return menuOpen(session, u"subtitleMenu"_s); }));
+    session.click(menuRow(session, u"subtitleMenu"_s, 2));
+    ASSERT_TRUE(UiSession::waitFor([&] { return player->subtitleTrackId() == u"2"_s; }, kDeadline));
+    EXPECT_EQ(dialogs.openCalls.size(), 1);
+    ASSERT_TRUE(showBar(session));
+    session.click(subtitles);
+    ASSERT_TRUE(UiSession::waitFor([&] { return menuOpen(session, u"subtitleMenu"_s); }));
+    EXPECT_TRUE(UiSession::waitFor(
+        [&] { return menuRow(session, u"subtitleMenu"_s, 2)->property("ticked").toBool(); }, kDeadline));
+    EXPECT_FALSE(menuRow(session, u"subtitleMenu"_s, 0)->property("ticked").toBool());
+    session.key(Qt::Key_Escape);
+    EXPECT_TRUE(UiSession::waitFor([&] { return !menuOpen(session, u"subtitleMenu"_s); }));
+}
+
+TEST(ControlBarUi, AnOpenMenuKeepsTheControlsPastTheIdleDelay)
+{
+    MediaFixtures media;
+    UiSession session({q(media.video("long.mkv", 30))});
+    ASSERT_TRUE(session.ok());
+    PlayerController *controller = controllerOf(session);
+    ASSERT_TRUE(UiSession::waitFor([&] { return controller->playing(); }, kDeadline));
+    ASSERT_TRUE(showBar(session));
+    auto *state = qobject_cast<PlayerViewState *>(session.findObject(u"playerViewState"_s));
+    ASSERT_NE(state, nullptr);
+
+    session.click(session.waitForItem(u"speedPill"_s));
+    ASSERT_TRUE(UiSession::waitFor([&] { return menuOpen(session, u"speedMenu"_s); }));
+    // Move the pointer off the bar, onto the menu: only the open menu keeps the controls.
+    session.hover(menuRow(session, u"speedMenu"_s, 0));
+    state->controls()->setPointerOnControls(false);
+    EXPECT_FALSE(UiSession::waitFor([&] { return !state->controls()->visible(); }, 3500));
+    EXPECT_TRUE(state->controls()->menuOpen());
+    session.saveScreenshot(u"control-bar-speed-menu"_s);
+
+    session.key(Qt::Key_Escape);
+    ASSERT_TRUE(UiSession::waitFor([&] { return !menuOpen(session, u"speedMenu"_s); }));
+    EXPECT_FALSE(state->controls()->menuOpen());
+    EXPECT_TRUE(UiSession::waitFor([&] { return session.find(u"playerView"_s)->hasActiveFocus(); }));
+    EXPECT_TRUE(controller->playing());
+}
