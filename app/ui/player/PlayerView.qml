@@ -175,6 +175,23 @@ Rectangle {
             bottom: parent.bottom
             right: parent.right
         }
-        width: 0
+        width: view.controller && view.controller.showQueue ? queuePanel.width : 0
+        clip: true
+        Behavior on width { NumberAnimation { duration: 180; easing.type: Easing.OutCubic } }
+
+        // Built when the panel opens, gone once it has closed: each opening starts afresh.
+        Loader {
+            id: queuePanel
+            width: 330
+            height: parent.height
+            active: queueSlot.width > 0 || (view.controller && view.controller.showQueue)
+            sourceComponent: PlaylistPanel {
+                controller: view.controller
+                shown: view.controller && view.controller.showQueue
+                onAddFilesRequested: view.addFilesRequested()
+                onSaveQueueRequested: view.saveQueueRequested()
+                onCloseRequested: view.controller.toggleQueue(false)
+            }
+        }
     }
 }

@@ -1,0 +1,143 @@
+import QtQuick
+import QtQuick.Controls
+import Kavro
+
+// One entry of the queue panel: the position (or graphic_eq for the current item), the kind of
+// media, the title, and a remove button while the pointer is over the row. A click plays the entry;
+// pressing and moving drags it at once, and the drop reorders the queue.
+Item {
+    id: row
+
+    required property int index
+    required property string title
+    required property int kind
+    required property bool current
+    required property var panel
+    required property var panelState
+    required property var controller
+
+    readonly property bool dragging: panel.dragFrom === index
+    readonly property color accent: panel.accent
+
+    objectName: "queueRow" + index
+    width: ListView.view ? ListView.view.width : 0
+    height: 48
+    z: dragging ? 2 : 0
+
+    // While another row is dragged, this one moves aside to open the gap under the pointer.
+    transform: Translate {
+        y: row.panelState.dragShift(row.index, row.panel.dragFrom, row.panel.dragGap) * 48
+        Behavior on y { NumberAnimation { duration: 120; easing.type: Easing.OutCubic } }
+    }
+
+    Rectangle {
+        id: card
+        objectName: "queueRowCard"
+        x: 8
+        y: 2
+        width: row.width - 16
+        height: 44
+        radius: 10
+        color: row.dragging ? "transparent"
+                            : row.current ? Qt.rgba(row.accent.r, row.accent.g, row.accent.b, 0.22)
+                                          : rowHover.hovered ? Qt.rgba(1, 1, 1, 0.07) : "transparent"
+
+        HoverHandler {
+            id: rowHover
+            cursorShape: Qt.PointingHandCursor
+        }
+
+        MouseArea {
+            id: press
+            anchors.fill: parent
+            drag.target: card
+            drag.axis: Drag.YAxis
+            drag.threshold: 3
+            drag.onActiveChanged: {
+                if (drag.active)
+                    row.panel.dragFrom = row.index
+            }
+            onPositionChanged: {
+                if (row.dragging)
+                    row.panel.dragGap = row.panelState.gapAt(row.y + card.y - 2, row.index)
+            }
+            onReleased: {
+                if (!row.dragging)
+                    return
+                const from = row.index
+                const gap = row.panel.dragGap
+                row.panel.dragFrom = -1
+                row.panel.dragGap = -1
+                card.y = 2
+                row.panelState.drop(from, gap)
+            }
+            onClicked: {
+                if (!row.dragging)
+                    row.controller.playAt(row.index)
+            }
+        }
+
+        Row {
+            anchors { fill: parent; leftMargin: 10; rightMargin: 2 }
+
+            Item {
+                width: 30
+                height: parent.height
+                Text {
+                    anchors.centerIn: parent
+                    visible: row.current
+                    text: Icons.graphicEq
+                    font.family: Icons.round
+                    font.pixelSize: 20
+                    color: row.accent
+                }
+                Text {
+                    anchors.centerIn: parent
+                    visible: !row.current
+                    text: row.index + 1
+                    font.pixelSize: 12.5
+                    color: Qt.rgba(1, 1, 1, 0.38)
+                }
+            }
+            Text {
+                objectName: "queueRowKind"
+                anchors.verticalCenter: parent.verticalCenter
+                text: row.kind === QueueModel.Link ? Icons.language
+                      : row.kind === QueueModel.Audio ? Icons.musicNote : Icons.movie
+                font.family: row.kind === QueueModel.Video ? Icons.outlined : Icons.round
+                font.pixelSize: 18
+                color: row.current ? row.accent : Qt.rgba(1, 1, 1, 0.54)
+            }
+            Item { width: 10; height: 1 }
+            Text {
+                id: titleText
+                objectName: "queueRowTitle"
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - 30 - 18 - 10 - removeButton.width
+                text: row.title
+                font.pixelSize: 13.5
+                font.weight: row.current ? Font.Bold : Font.Medium
+                color: row.current ? "white" : Qt.rgba(1, 1, 1, 0.7)
+                elide: Text.ElideRight
+                maximumLineCount: 1
+
+                HoverHandler { id: titleHover }
+                ToolTip.visible: titleHover.hovered && !row.dragging
+                ToolTip.delay: 700
+                ToolTip.text: row.title
+            }
+            IconButton {
+                id: removeButton
+                objectName: "queueRowRemove"
+                anchors.verticalCenter: parent.verticalCenter
+                glyph: Icons.close
+                glyphSize: 18
+                padding: 5
+                glyphColor: Qt.rgba(1, 1, 1, 0.6)
+                tip: row.panelState.removeTip
+                opacity: rowHover.hovered && !row.dragging ? 1 : 0
+                onClicked: row.controller.removeAt(row.index)
+            }
+        }
+    }
+}
