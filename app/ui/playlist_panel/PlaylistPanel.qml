@@ -209,8 +209,8 @@ Rectangle {
         onHeightChanged: panel.openFollow()
 
         delegate: QueueRow {
-            panel: panel
-            panelState: panelState
+            owner: panel
+            rules: panelState
             controller: panel.controller
         }
 

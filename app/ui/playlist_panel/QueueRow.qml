@@ -12,12 +12,12 @@ Item {
     required property string title
     required property int kind
     required property bool current
-    required property var panel
-    required property var panelState
+    required property var owner
+    required property var rules
     required property var controller
 
-    readonly property bool dragging: panel.dragFrom === index
-    readonly property color accent: panel.accent
+    readonly property bool dragging: owner.dragFrom === index
+    readonly property color accent: owner.accent
 
     objectName: "queueRow" + index
     width: ListView.view ? ListView.view.width : 0
@@ -26,7 +26,7 @@ Item {
 
     // While another row is dragged, this one moves aside to open the gap under the pointer.
     transform: Translate {
-        y: row.panelState.dragShift(row.index, row.panel.dragFrom, row.panel.dragGap) * 48
+        y: row.rules.dragShift(row.index, row.owner.dragFrom, row.owner.dragGap) * 48
         Behavior on y { NumberAnimation { duration: 120; easing.type: Easing.OutCubic } }
     }
 
@@ -55,21 +55,21 @@ Item {
             drag.threshold: 3
             drag.onActiveChanged: {
                 if (drag.active)
-                    row.panel.dragFrom = row.index
+                    row.owner.dragFrom = row.index
             }
             onPositionChanged: {
                 if (row.dragging)
-                    row.panel.dragGap = row.panelState.gapAt(row.y + card.y - 2, row.index)
+                    row.owner.dragGap = row.rules.gapAt(row.y + card.y - 2, row.index)
             }
             onReleased: {
                 if (!row.dragging)
                     return
                 const from = row.index
-                const gap = row.panel.dragGap
-                row.panel.dragFrom = -1
-                row.panel.dragGap = -1
+                const gap = row.owner.dragGap
+                row.owner.dragFrom = -1
+                row.owner.dragGap = -1
                 card.y = 2
-                row.panelState.drop(from, gap)
+                row.rules.drop(from, gap)
             }
             onClicked: {
                 if (!row.dragging)
@@ -95,7 +95,7 @@ Item {
                     anchors.centerIn: parent
                     visible: !row.current
                     text: row.index + 1
-                    font.pixelSize: 12.5
+                    font.pixelSize: Theme.fontLabel
                     color: Qt.rgba(1, 1, 1, 0.38)
                 }
             }
@@ -115,7 +115,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - 30 - 18 - 10 - removeButton.width
                 text: row.title
-                font.pixelSize: 13.5
+                font.pixelSize: Theme.fontSmall
                 font.weight: row.current ? Font.Bold : Font.Medium
                 color: row.current ? "white" : Qt.rgba(1, 1, 1, 0.7)
                 elide: Text.ElideRight
@@ -134,7 +134,7 @@ Item {
                 glyphSize: 18
                 padding: 5
                 glyphColor: Qt.rgba(1, 1, 1, 0.6)
-                tip: row.panelState.removeTip
+                tip: row.rules.removeTip
                 opacity: rowHover.hovered && !row.dragging ? 1 : 0
                 onClicked: row.controller.removeAt(row.index)
             }
