@@ -146,5 +146,6 @@ TEST(PlaylistPanelUi, RemovingTheCurrentRowPlaysTheNextAndTheOnlyRowReturnsHome)
     session.click(remove);
     ASSERT_TRUE(UiSession::waitFor([&] { return !controller->hasMedia() && session.find(u"homeLayout"_s); },
                                    kDeadline));
-    EXPECT_EQ(session.window()->title(), u"KAVRO PLAYER"_s);
+    // The player view gives the title back as it goes away.
+    EXPECT_TRUE(UiSession::waitFor([&] { return session.window()->title() == u"KAVRO PLAYER"_s; }));
 }
