@@ -140,6 +140,41 @@ TEST(ControlBarUi, WithOneItemAndRepeatOffTheNextButtonIsDisabled)
     EXPECT_TRUE(controller->hasMedia());
 }
 
+// The frosted panel blurs the part of the picture that lies under it, also after the window (and so
+// the picture) has changed size: a stale region blurs nothing, leaving the panel see-through.
+TEST(ControlBarUi, TheFrostedPanelBlursWhatLiesUnderItAfterAResize)
+{
+    MediaFixtures media;
+    UiSession session({q(media.video("frost.mkv", 30))});
+    ASSERT_TRUE(session.ok());
+    PlayerController *controller = controllerOf(session);
+    ASSERT_TRUE(UiSession::waitFor([&] { return controller->playing(); }, kDeadline));
+    ASSERT_TRUE(showBar(session));
+    QQuickItem *surface = session.find(u"videoSurface"_s);
+    QQuickItem *panel = session.find(u"controlPanel"_s);
+    QQuickItem *backdrop = session.find(u"controlBackdrop"_s);
+    ASSERT_TRUE(surface && panel && backdrop);
+
+    const auto underPanel = [&] {
+        return panel->mapRectToItem(surface, QRectF(0, 0, panel->width(), panel->height()));
+    };
+    const auto followsPanel = [&] {
+        const QRectF source = backdrop->property("sourceRect").toRectF();
+        const QRectF want = underPanel();
+        return !want.isEmpty() && qAbs(source.x() - want.x()) < 0.5 && qAbs(source.y() - want.y()) < 0.5 &&
+               qAbs(source.width() - want.width()) < 0.5 && qAbs(source.height() - want.height()) < 0.5;
+    };
+    EXPECT_TRUE(UiSession::waitFor(followsPanel)) << backdrop->property("sourceRect").toRectF().y();
+    for (const QSize size : {QSize(1280, 720), QSize(900, 560), QSize(1500, 900)}) {
+        const qreal before = underPanel().y();
+        session.window()->resize(size);
+        ASSERT_TRUE(UiSession::waitFor([&] { return underPanel().y() != before; })) << size.width();
+        EXPECT_TRUE(UiSession::waitFor(followsPanel))
+            << size.width() << ": " << backdrop->property("sourceRect").toRectF().y() << " against "
+            << underPanel().y();
+    }
+}
+
 TEST(ControlBarUi, TwoUntitledAudioTracksGiveTheAudioMenuAndChoosingOneSwitches)
 {
     Settings::instance()->update(Settings::Changes{.lang = u"en"_s});
