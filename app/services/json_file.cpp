@@ -11,10 +11,8 @@ std::optional<QByteArray> JsonFile::read(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    if (file.size() > maxBytes)
-        return std::nullopt;
-    QByteArray bytes = file.read(maxBytes + 1);
-    if (bytes.size() > maxBytes || file.error() != QFileDevice::NoError)
+    auto bytes = wholefile::readAtMost(file, maxBytes);
+    if (!bytes || file.error() != QFileDevice::NoError)
         return std::nullopt;
     return bytes;
 }

@@ -15,6 +15,27 @@ bool writeAll(QFile &file, const QByteArray &bytes)
 
 } // namespace
 
+std::optional<QByteArray> readAtMost(QFile &file, qint64 maxBytes)
+{
+    QByteArray bytes;
+    // The announced size only sizes the first reservation: a file may grow, and some report 0.
+    const qint64 announced = file.size();
+    if (announced > maxBytes)
+        return std::nullopt;
+    bytes.reserve(qsizetype(announced) + 1);
+    char piece[64 * 1024];
+    for (;;) {
+        const qint64 n = file.read(piece, qint64(sizeof piece));
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            return bytes;
+        if (qint64(bytes.size()) + n > maxBytes)
+            return std::nullopt;
+        bytes.append(piece, qsizetype(n));
+    }
+}
+
 bool replace(const QString &path, const QByteArray &bytes, InPlace inPlace)
 {
     // A link is followed: the file it names is replaced, the link stays.

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 class QFile;
 
 namespace wholefile {
@@ -20,6 +22,11 @@ enum class InPlace {
 // same: a write cut short by a crash or a kill leaves at most that one file, which the next write
 // starts over, so nothing piles up and nothing blocks the next write.
 [[nodiscard]] bool replace(const QString &path, const QByteArray &bytes, InPlace inPlace);
+
+// The rest of an open file, read in pieces: none when it holds more than maxBytes or a read fails.
+// Memory grows with what the file holds, never to maxBytes up front (QIODevice::read(maxBytes)
+// reserves the whole maximum before it reads a byte).
+std::optional<QByteArray> readAtMost(QFile &file, qint64 maxBytes);
 
 // Platform part (whole_file_unix.cpp / whole_file_win.cpp).
 // Flushes an open file's data to the disk.

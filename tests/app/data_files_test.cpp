@@ -16,7 +16,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
+#include <string>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "whole_file.h"
 
 namespace {
 
@@ -245,4 +251,80 @@ TEST(NothingLost, PlaylistExportReportsAShortWriteAndKeepsThePreviousFile)
     }
     EXPECT_EQ(testfiles::read(out), before);
     EXPECT_EQ(folderEntries(dir.path()), QStringList{"out.m3u8"});
+}
+
+// The address space the process has mapped, in bytes (VmSize).
+static rlim_t mappedBytes()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmSize:"))
+            return rlim_t(std::stoull(line.substr(7))) * 1024;
+    }
+    return 0;
+}
+
+// Reading a store or a playlist of a few bytes used to reserve the whole size limit first
+// (128 MiB for a store, 64 MiB for a playlist). A child process with only 32 MiB of address space
+// to spare reads both.
+TEST(DataFileReads, SmallFilesAreReadWithoutReservingTheLimit)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer needs an unlimited address space";
+#else
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString store = dir.filePath(QStringLiteral("settings.json"));
+    const QString playlist = dir.filePath(QStringLiteral("list.m3u8"));
+    ASSERT_TRUE(testfiles::write(store, R"({"lang":"fr"})"));
+    ASSERT_TRUE(testfiles::write(playlist, "a.mkv\nb.mkv\n"));
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = mappedBytes() + (rlim_t(32) << 20);
+        if (setrlimit(RLIMIT_AS, &limit) != 0)
+            _exit(3);
+        const auto json = JsonFile::read(store);
+        const auto entries = library::readPlaylist(playlist);
+        _exit(json && *json == R"({"lang":"fr"})" && entries && entries->size() == 2 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+#endif
+}
+
+// readAtMost: the whole file across many pieces, nothing past the limit, and an empty file.
+TEST(DataFileReads, ReadAtMostReadsWholeFilesUpToTheLimit)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QByteArray big;
+    for (int i = 0; big.size() < 300'000; ++i)
+        big += QByteArray::number(i) + ',';
+    const struct
+    {
+        QByteArray bytes;
+        qint64 limit;
+        bool read;
+    } cases[] = {
+        {big, big.size(), true},
+        {big, big.size() - 1, false},
+        {"", 0, true},
+        {"x", 0, false},
+    };
+    for (const auto &c : cases) {
+        const QString path = dir.filePath(QStringLiteral("f"));
+        ASSERT_TRUE(testfiles::write(path, c.bytes));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const auto got = wholefile::readAtMost(file, c.limit);
+        EXPECT_EQ(got.has_value(), c.read) << c.bytes.size() << " bytes, limit " << c.limit;
+        if (got && c.read) {
+            EXPECT_EQ(*got, c.bytes);
+        }
+    }
 }
