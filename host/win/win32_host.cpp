@@ -82,23 +82,11 @@ LRESULT CALLBACK Win32Host::ReceiverWindowProc(HWND window, UINT message, WPARAM
     if (!host || !record || record->dwData != instance::kRecordTag)
         return 0;
 
-    // The payload belongs to the sender and lives only during this message: copy it out now.
-    std::wstring_view text;
-    if (record->lpData && record->cbData >= 2)
-        text = std::wstring_view(static_cast<const wchar_t *>(record->lpData), record->cbData / 2);
+    // The payload belongs to the sender and lives only during this message: decodeItems copies it
+    // out now. The decoder is the portable one, so the fuzzing build exercises this very code.
     InstanceChannel::Items items;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find(L'\n', start);
-        if (end == std::wstring_view::npos)
-            end = text.size();
-        if (end > start) {
-            std::string utf8;
-            if (WideToUtf8(text.data() + start, int(end - start), utf8) && !utf8.empty())
-                items.push_back(std::move(utf8));
-        }
-        start = end + 1;
-    }
+    if (record->lpData)
+        items = instance::decodeItems(static_cast<const unsigned char *>(record->lpData), record->cbData);
     host->HandleOpenedPaths(std::move(items));
     return 1;
 }

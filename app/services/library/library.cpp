@@ -489,24 +489,37 @@ std::optional<QString> sidecarSubtitle(const QString &media)
     return sidecarSubtitle(media, Settings::instance()->lang());
 }
 
+namespace {
+// The playlist kinds this reader understands: M3U, M3U8 and PLS.
+bool isPlaylistFileKind(const QString &ref)
+{
+    const QString ext = extOf(ref);
+    return ext == u"pls" || ext == u"m3u" || ext == u"m3u8";
+}
+} // namespace
+
 std::optional<QStringList> readPlaylist(const QString &ref)
 {
     if (isUrl(ref))
         return std::nullopt;
-    const QString ext = extOf(ref);
-    const bool pls = ext == u"pls";
-    if (!pls && ext != u"m3u" && ext != u"m3u8")
+    if (!isPlaylistFileKind(ref))
         return std::nullopt;
 
     QFile file(ref);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    if (file.size() > kMaxPlaylistBytes)
-        return std::nullopt;
-    QByteArray bytes = file.read(kMaxPlaylistBytes + 1);
-    if (bytes.size() > kMaxPlaylistBytes)
+    auto bytes = wholefile::readAtMost(file, kMaxPlaylistBytes);
+    if (!bytes)
         return std::nullopt;
     file.close();
+    return parsePlaylist(std::move(*bytes), ref);
+}
+
+std::optional<QStringList> parsePlaylist(QByteArray bytes, const QString &ref)
+{
+    if (isUrl(ref) || !isPlaylistFileKind(ref) || bytes.size() > kMaxPlaylistBytes)
+        return std::nullopt;
+    const bool pls = extOf(ref) == u"pls";
 
     // A UTF-8 byte-order mark is dropped before decoding, so a file with a BOM and a stray
     // legacy byte does not start with "ï»¿" as its first entry.

@@ -61,6 +61,9 @@ std::optional<QString> sidecarSubtitle(const QString &media);
 // folder; none when the reference is a link, another kind, unreadable, an HLS playlist ("#EXT-X-")
 // or without entries.
 std::optional<QStringList> readPlaylist(const QString &ref);
+// The entries of a playlist file's bytes, read as readPlaylist reads the file at `ref` (its
+// extension chooses M3U or PLS, its folder anchors relative entries).
+std::optional<QStringList> parsePlaylist(QByteArray bytes, const QString &ref);
 // Writes "#EXTM3U" and the references, CR LF after each line, UTF-8 without BOM, replacing the file
 // whole and flushed to the disk. False when the file cannot be written.
 [[nodiscard]] bool exportM3u(const QString &path, const QStringList &refs);
