@@ -71,11 +71,20 @@ QString rowText(QQuickItem *row)
 // The bar shows once the player runs and the pointer moves over the picture.
 bool showBar(const UiSession &session)
 {
-    session.hover(session.find(u"pictureArea"_s));
-    return UiSession::waitFor([&] {
-        QQuickItem *bar = session.find(u"controlBarFade"_s);
-        return bar && bar->isVisible() && bar->opacity() == 1;
-    });
+    QQuickItem *area = session.find(u"pictureArea"_s);
+    if (!area)
+        return false;
+    // A move to where the pointer already is wakes nothing, and on a loaded machine the bar may
+    // fade out again before the check: keep nudging the pointer until the bar is fully shown.
+    int nudge = 0;
+    return UiSession::waitFor(
+        [&] {
+            const double dx = (nudge++ % 2 == 0) ? -6 : 6;
+            session.hover(area, {area->width() / 2 + dx, area->height() / 2});
+            QQuickItem *bar = session.find(u"controlBarFade"_s);
+            return bar && bar->isVisible() && bar->opacity() == 1;
+        },
+        kDeadline);
 }
 
 } // namespace
