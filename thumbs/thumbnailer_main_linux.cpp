@@ -1,78 +1,60 @@
 // kavro-thumbnailer: the freedesktop thumbnailer of KAVRO PLAYER. File managers run it as
 //     kavro-thumbnailer -s SIZE INPUT OUTPUT
 // and it writes a PNG of at most SIZE × SIZE pixels showing a frame a tenth into the video (or its
-// first frame when the video is too short for that). Exit code 0 on success, 1 when no thumbnail
-// could be made, 2 on a usage error.
+// first frame when that gives none). Exit code 0 on success, 1 when no thumbnail could be made,
+// 2 on a usage error.
+//
+// It takes the frame straight from the FFmpeg libraries rather than through libmpv as the Windows
+// provider does: a file manager starts one process per file, and loading libmpv and starting a
+// player cost several times what one frame does. The grab keeps the provider's policy (the run at
+// kFirstStart, then at kRetryStart; the ThumbnailSize rule).
 
 #include "file_reader_linux.h"
 #include "grab_policy.h"
-#include "linked_mpv_linux.h"
-#include "thumbnail_image_linux.h"
+#include "png_file_linux.h"
+#include "video_frame_linux.h"
 
 #include <cctype>
-#include <chrono>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
+extern "C" {
+#include <libavutil/log.h>
+}
 
 namespace {
 
 constexpr uint32_t kDefaultSize = 256;
 constexpr uint32_t kLargestSize = 4096;
 
-class LinuxGrabHost final : public GrabHost
+std::FILE *g_log = nullptr;
+
+// KAVRO_THUMBS_LOG: FFmpeg's detailed log of the grab, with our own steps among it.
+void WriteLogLine(void *context, int level, const char *format, va_list arguments)
 {
-public:
-    explicit LinuxGrabHost(std::string framePath) : m_framePath(std::move(framePath)) {}
-
-    uint32_t TickCount() override
-    {
-        using namespace std::chrono;
-        return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-    }
-
-    bool FrameWritten() override
-    {
-        struct stat info
-        {
-        };
-        return ::stat(m_framePath.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
-    }
-
-private:
-    std::string m_framePath;
-};
-
-std::string CreateWorkFolder()
-{
-    const char *tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kvtXXXXXX";
-    if (!::mkdtemp(pattern.data()))
-        return {};
-    return pattern;
+    if (level > av_log_get_level())
+        return;
+    static int printPrefix = 1;
+    char line[2048];
+    av_log_format_line2(context, level, format, arguments, line, sizeof line, &printPrefix);
+    std::fputs(line, g_log);
 }
 
-// The folder holds only what libmpv's image output wrote into it.
-void RemoveTempFolder(const std::string &folder)
+void StartLog()
 {
-    if (DIR *dir = ::opendir(folder.c_str())) {
-        while (const dirent *entry = ::readdir(dir)) {
-            const std::string path = folder + "/" + entry->d_name;
-            struct stat info
-            {
-            };
-            if (::lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
-                ::unlink(path.c_str());
-        }
-        ::closedir(dir);
+    const char *path = std::getenv("KAVRO_THUMBS_LOG");
+    g_log = path && *path ? std::fopen(path, "w") : nullptr;
+    if (!g_log) {
+        // Quiet otherwise: our one line on stderr says what failed.
+        av_log_set_level(AV_LOG_QUIET);
+        return;
     }
-    ::rmdir(folder.c_str());
+    av_log_set_level(AV_LOG_DEBUG);
+    av_log_set_callback(WriteLogLine);
 }
 
 // Accepts a plain path or a local file:// URI.
@@ -140,21 +122,29 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "kavro-thumbnailer: cannot read %s\n", input.c_str());
         return 1;
     }
-    const std::string folder = CreateWorkFolder();
-    if (folder.empty()) {
-        std::fprintf(stderr, "kavro-thumbnailer: cannot create a temporary folder\n");
-        return 1;
-    }
-    const char *log = std::getenv("KAVRO_THUMBS_LOG");
-    const std::string frame = folder + "/" + kFrameFileName;
-    LinuxGrabHost host(frame);
+    StartLog();
 
-    std::string error = "no video frame in " + input;
-    bool done = GrabThumbnailFrame(LinkedMpv(), reader, host, folder, log ? log : "") &&
-                WriteThumbnailPng(frame, size, output, &error);
-    RemoveTempFolder(folder);
+    static_assert(StartFraction(kFirstStart) > 0 && StartFraction(kRetryStart) == 0);
+    RgbPicture picture;
+    std::string error;
+    bool grabbed = false;
+    for (const char *start : {kFirstStart, kRetryStart}) {
+        uint64_t position = 0;
+        grabbed = reader.Seek(0, &position) &&
+                  GrabVideoFrame(reader, path, StartFraction(start), size, &picture, &error);
+        av_log(nullptr, AV_LOG_VERBOSE, "kavro-thumbnailer: run at %s: %s\n", start,
+               grabbed ? "frame taken" : error.c_str());
+        if (grabbed)
+            break;
+    }
+    bool done = grabbed && WritePngFile(picture, output, &error);
+    if (done)
+        av_log(nullptr, AV_LOG_VERBOSE, "kavro-thumbnailer: %ux%u thumbnail written to %s\n", picture.width,
+               picture.height, output.c_str());
+    if (g_log)
+        std::fclose(g_log);
     if (!done) {
-        std::fprintf(stderr, "kavro-thumbnailer: %s\n", error.c_str());
+        std::fprintf(stderr, "kavro-thumbnailer: %s: %s\n", input.c_str(), error.c_str());
         return 1;
     }
     return 0;
