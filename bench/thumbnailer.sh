@@ -22,14 +22,16 @@ clip() { # name WxH seconds
     ff -f lavfi -i "testsrc2=size=$2:rate=25:duration=$3" -f lavfi -i "sine=frequency=440:duration=$3" \
         -c:v libx264 -preset ultrafast -pix_fmt yuv420p -g 250 -c:a aac -shortest "$work/$1"
 }
-# Two hours of 1080p made cheaply: one 10 s group of pictures with silence, encoded once at a low
-# bit rate and joined 720 times without re-encoding. Opening and seeking in its index dominate.
+# Two hours of 1080p made cheaply: a 10 s group of pictures of one still test picture, with silence,
+# encoded once and joined 720 times without re-encoding (about 90 MB). Opening and seeking in its
+# index weigh most.
 long_clip() { # name
-    ff -f lavfi -i "testsrc2=size=1920x1080:rate=25:duration=10" -f lavfi -i "anullsrc=r=48000:cl=stereo" \
-        -c:v libx264 -preset ultrafast -crf 40 -pix_fmt yuv420p -g 250 -c:a aac -b:a 32k -t 10 "$work/piece.mp4"
+    ff -f lavfi -i "testsrc2=size=1920x1080:rate=1:duration=1" -frames:v 1 "$work/still.png"
+    ff -loop 1 -framerate 25 -t 10 -i "$work/still.png" -f lavfi -i "anullsrc=r=48000:cl=stereo" \
+        -c:v libx264 -preset ultrafast -crf 30 -pix_fmt yuv420p -g 250 -c:a aac -b:a 32k -t 10 "$work/piece.mp4"
     for ((i = 0; i < 720; i++)); do echo "file 'piece.mp4'"; done >"$work/pieces.txt"
     ff -f concat -safe 0 -i "$work/pieces.txt" -c copy "$work/$1"
-    rm "$work/piece.mp4" "$work/pieces.txt"
+    rm "$work/still.png" "$work/piece.mp4" "$work/pieces.txt"
 }
 echo "generating clips in $work ..."
 clip clip-720p.mp4 1280x720 10
