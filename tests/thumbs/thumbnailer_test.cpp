@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -284,6 +285,41 @@ TEST_F(Thumbnailer, LogFileOnlyWhenKavroThumbsLogIsSet)
     ASSERT_EQ(Run({"-s", "64", clip.string(), out.string()}), 0);
     ASSERT_TRUE(fs::exists(m_log));
     EXPECT_GT(fs::file_size(m_log), 1000u) << "a verbose log";
+}
+
+// The installed entry, run the way a file manager runs it: its Exec line with %s, %i and %o filled in.
+TEST_F(Thumbnailer, FreedesktopEntryRunsTheThumbnailer)
+{
+    std::ifstream entry(KAVRO_THUMBNAILER_ENTRY);
+    std::string line, exec, tryExec, types;
+    while (std::getline(entry, line)) {
+        for (auto [key, value] : {std::pair{"Exec=", &exec}, {"TryExec=", &tryExec}, {"MimeType=", &types}}) {
+            if (line.rfind(key, 0) == 0)
+                *value = line.substr(std::string(key).size());
+        }
+    }
+    EXPECT_EQ(tryExec, fs::path(KAVRO_THUMBNAILER).filename().string());
+    for (const char *type : {"video/mp4;", "video/x-matroska;", "video/webm;", "video/mp2t;"})
+        EXPECT_NE(types.find(type), std::string::npos) << type;
+
+    const fs::path clip = MarkedClip("marked.mkv", 320, 240);
+    const fs::path out = media.dir() / "thumb.png";
+    std::vector<std::string> arguments;
+    std::istringstream words(exec);
+    std::string program, word;
+    words >> program;
+    EXPECT_EQ(program, tryExec);
+    while (words >> word)
+        arguments.push_back(word == "%s"   ? "128"
+                            : word == "%i" ? clip.string()
+                            : word == "%o" ? out.string()
+                                           : word);
+    ASSERT_EQ(Run(arguments), 0);
+    const Png png = ReadPng(out);
+    ASSERT_TRUE(png.ok);
+    EXPECT_EQ(png.width, 128u);
+    EXPECT_EQ(png.height, 96u);
+    EXPECT_TRUE(IsGreen(png.At(64, 48)));
 }
 
 TEST_F(Thumbnailer, AudioWithCoverArtShowsItsCover)
