@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -253,6 +254,11 @@ bool GrabVideoFrame(MediaReader &reader, const std::string &name, double fractio
         return false;
     }
     std::unique_ptr<AVFormatContext, FormatCloser> format(opened);
+    // FFmpeg shows any text file named .txt as a video of ANSI art; a player does not.
+    if (std::strcmp(format->iformat->name, "tty") == 0) {
+        *error = "not a media file";
+        return false;
+    }
     if (NeedsProbing(format.get()) && avformat_find_stream_info(format.get(), nullptr) < 0) {
         *error = "cannot read the streams";
         return false;

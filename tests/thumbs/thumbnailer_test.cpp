@@ -236,6 +236,7 @@ TEST_F(Thumbnailer, FilesWithoutAPictureFailCleanly)
         media.audio("tone.mp3", 2.0),
         media.corrupt("broken.mp4"),
         media.file("empty.mkv"),
+        media.file("notes.txt", "Plain text, which FFmpeg alone would show as a video of ANSI art.\n"),
         Cut(whole, media.dir() / "cut.mp4", long(fs::file_size(whole) / 2), false),
         media.missing("gone.mkv"),
         media.dir(), // a folder
