@@ -1,10 +1,11 @@
 #pragma once
 
-// The engine-facing half of a thumbnail, shared by kavro_thumbs.dll (Windows) and
-// kavro-thumbnailer (Linux): the libmpv options of one run, the "kvstream" protocol through which
-// libmpv reads the media from our own reader, one run bounded in time, the two-run policy and the
-// size rule of the finished picture. Plain C++ with no platform header, so the real libmpv on Linux
-// exercises exactly the code the provider runs inside Explorer.
+// The engine-facing half of a thumbnail of kavro_thumbs.dll (Windows): the libmpv options of one
+// run, the "kvstream" protocol through which libmpv reads the media from our own reader, one run
+// bounded in time, the two-run policy and the size rule of the finished picture. kavro-thumbnailer
+// (Linux) takes its frame from the FFmpeg libraries but follows the same starts, bound and size rule.
+// Plain C++ with no platform header, so the real libmpv on Linux exercises exactly the code the
+// provider runs inside Explorer.
 
 #include <mpv/client.h>
 #include <mpv/stream_cb.h>
