@@ -27,6 +27,7 @@ public:
     std::deque<std::optional<QString>> links;
     std::deque<std::optional<QString>> names;
     std::deque<bool> confirms;
+    std::deque<QString> saveTargets;
 
     // Runs while a dialog is open, before its answer is given (the window closing meanwhile).
     std::function<void()> whileOpen;
@@ -34,8 +35,18 @@ public:
     QList<OpenCall> openCalls;
     QStringList folderLabels;
     QStringList linkInitials;
+    struct SaveCall
+    {
+        QString title;
+        QString suggestedName;
+        QList<FileTypeGroup> groups;
+    };
+
     QStringList nameTitles;
+    QStringList nameInitials;
     QStringList questions;
+    QStringList confirmTitles;
+    QList<SaveCall> saveCalls;
 
     QFuture<QStringList> openFiles(const QString &title, const QList<FileTypeGroup> &groups, bool multiple,
                                    const QString &initialFolder) override
@@ -48,22 +59,26 @@ public:
         folderLabels << confirmLabel;
         return QtFuture::makeReadyFuture(take(folders, QString()));
     }
-    QFuture<QString> saveFile(const QString &, const QString &, const QList<FileTypeGroup> &) override
+    QFuture<QString> saveFile(const QString &title, const QString &suggestedName,
+                              const QList<FileTypeGroup> &groups) override
     {
-        return QtFuture::makeReadyFuture(QString());
+        saveCalls.append({title, suggestedName, groups});
+        return QtFuture::makeReadyFuture(take(saveTargets, QString()));
     }
     QFuture<std::optional<QString>> askLink(const QString &initial) override
     {
         linkInitials << initial;
         return QtFuture::makeReadyFuture(take(links, std::optional<QString>()));
     }
-    QFuture<std::optional<QString>> askPlaylistName(const QString &, const QString &title) override
+    QFuture<std::optional<QString>> askPlaylistName(const QString &initial, const QString &title) override
     {
         nameTitles << title;
+        nameInitials << initial;
         return QtFuture::makeReadyFuture(take(names, std::optional<QString>()));
     }
-    QFuture<bool> confirm(const QString &, const QString &text, const QString &) override
+    QFuture<bool> confirm(const QString &title, const QString &text, const QString &) override
     {
+        confirmTitles << title;
         questions << text;
         return QtFuture::makeReadyFuture(take(confirms, false));
     }

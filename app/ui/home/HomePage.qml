@@ -1,10 +1,13 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Qt5Compat.GraphicalEffects
 import Kavro
 
-// The home screen's page, right of the side column: for now the open card (open files, play a
-// folder, open a link, and the invitation to drop files anywhere on the window).
+// The home screen's page, right of the side column, in one scrollable column at most 980 wide: the
+// headline, the open card, the quick-access folders, the saved playlists, the recent items and a
+// reminder of the player's keys. The lists are models that follow their stores, so a change moves,
+// adds or removes cards instead of building the page again.
 Item {
     id: page
 
@@ -12,6 +15,10 @@ Item {
 
     objectName: "homePage"
     clip: true
+
+    RecentModel { id: recentItems }
+    SavedPlaylistModel { id: savedPlaylists }
+    QuickAccessModel { id: quickFolders }
 
     // Dark: the picture under a veil of the workspace colour; light: the workspace colour alone.
     Item {
@@ -44,6 +51,8 @@ Item {
     }
 
     Flickable {
+        id: scroller
+        objectName: "homeScroller"
         anchors.fill: parent
         contentWidth: width
         contentHeight: Math.max(height, column.implicitHeight + 2 * Theme.spacingPage)
@@ -55,183 +64,247 @@ Item {
             width: Math.min(980, parent.width - 2 * Theme.spacingHuge)
             anchors.horizontalCenter: parent.horizontalCenter
             y: Math.max(Theme.spacingPage, (page.height - implicitHeight) / 2)
+            spacing: Theme.spacingHuge
 
-            OpenCard {
-                id: openCard
-                width: parent.width
-            }
-        }
-    }
-
-    component OpenCard: Item {
-        id: card
-
-        objectName: "openCard"
-        implicitHeight: content.implicitHeight + 2 * Theme.spacingPage
-
-        // Frosted glass: the backdrop behind the card, blurred.
-        RectangularGlow {
-            anchors.fill: glass
-            glowRadius: 14
-            spread: 0.1
-            cornerRadius: 20 + glowRadius
-            color: Qt.rgba(0, 0, 0, Theme.dark ? 0.35 : 0.12)
-        }
-        ShaderEffectSource {
-            id: behind
-            anchors.fill: parent
-            visible: false
-            sourceItem: backdrop
-            sourceRect: {
-                const p = card.mapToItem(backdrop, 0, 0)
-                return Qt.rect(p.x, p.y, card.width, card.height)
-            }
-        }
-        FastBlur {
-            id: glass
-            anchors.fill: parent
-            source: behind
-            radius: 36 // about a deviation of 18
-            visible: false
-        }
-        OpacityMask {
-            anchors.fill: parent
-            source: glass
-            maskSource: Rectangle { width: card.width; height: card.height; radius: 20 }
-        }
-        Rectangle {
-            anchors.fill: parent
-            radius: 20
-            color: Theme.alpha(Theme.panel, Theme.dark ? 0.45 : 0.85)
-            border.width: 1.2
-            border.color: Theme.alpha(Theme.accentColor, 0.35)
-        }
-
-        Column {
-            id: content
-            anchors.centerIn: parent
-            width: parent.width - 2 * Theme.spacingHuge
-            spacing: Theme.spacingMedium
-
-            Rectangle {
+            Headline {
                 anchors.horizontalCenter: parent.horizontalCenter
-                width: 64
-                height: 64
-                radius: 32
-                color: Theme.alpha(Theme.accentColor, 0.15)
-                border.width: 1
-                border.color: Theme.alpha(Theme.accentColor, 0.5)
+            }
+
+            HomeOpenCard {
+                width: parent.width
+                shell: page.shell
+                backdrop: backdrop
+                scroll: scroller.contentY
+            }
+
+            // The quick-access folders: nothing at all when the profile has none of them.
+            Flow {
+                id: tiles
+                objectName: "quickAccess"
+                width: parent.width
+                visible: quickFolders.count > 0
+                spacing: HomeGrid.gap
+                readonly property real cell: HomeGrid.cellWidth(width, HomeGrid.tileColumns(width))
+
+                Repeater {
+                    model: quickFolders
+                    delegate: FolderTile {
+                        required property int index
+                        objectName: "quickAccessTile_" + index
+                        width: tiles.cell
+                        onBrowse: page.shell.commands.browseFolder(path)
+                        onPlayAll: page.shell.commands.playFolder(path, page)
+                    }
+                }
+            }
+
+            Column {
+                width: parent.width
+                spacing: Theme.spacingLarge
+
+                SectionHeader {
+                    objectName: "playlistsHeader"
+                    glyph: Icons.queueMusic
+                    title: AppSettings.tr("Mes listes de lecture", "My playlists")
+                    actionGlyph: Icons.add
+                    actionLabel: AppSettings.tr("Nouvelle liste", "New playlist")
+                    actionName: "newPlaylistButton"
+                    actionColor: Theme.accentColor
+                    onTriggered: page.shell.commands.newPlaylist()
+                }
+
+                Flow {
+                    id: playlistGrid
+                    objectName: "playlistGrid"
+                    width: parent.width
+                    visible: savedPlaylists.count > 0
+                    spacing: HomeGrid.gap
+                    readonly property real cell: HomeGrid.cellWidth(width, HomeGrid.cardColumns(width))
+
+                    Repeater {
+                        model: savedPlaylists
+                        delegate: PlaylistCard {
+                            id: card
+                            required property int index
+                            objectName: "playlistCard_" + index
+                            width: playlistGrid.cell
+                            onPlayRequested: page.shell.playlistActions.run("play", playlist, card)
+                            onActionChosen: action => page.shell.playlistActions.run(action, playlist, card)
+                        }
+                    }
+                }
 
                 Text {
-                    anchors.centerIn: parent
-                    text: Icons.fileDownload
-                    font.family: Icons.regular
-                    font.pixelSize: Theme.iconDisplay
-                    color: Theme.accentColor
+                    objectName: "noPlaylistsText"
+                    width: parent.width
+                    visible: savedPlaylists.count === 0
+                    wrapMode: Text.Wrap
+                    text: AppSettings.tr("Aucune liste pour l'instant. Créez-en une ici, ou ouvrez plusieurs fichiers puis enregistrez la liste (Ctrl+S).",
+                                         "No playlist yet. Create one here, or open several files then save the list (Ctrl+S).")
+                    color: Theme.muted
+                    font.pixelSize: Theme.fontSmall
                 }
             }
-            Text {
-                width: parent.width
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                text: AppSettings.tr("Glissez ici une vidéo, une musique ou un dossier",
-                                  "Drop a video, a song or a folder here")
-                color: Theme.text
-                font.pixelSize: Theme.fontTitle
-                font.weight: Font.Bold
-            }
-            Text {
-                width: parent.width
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                text: AppSettings.tr("MP4, MKV, AVI, MOV, MP3, FLAC… tous les formats sont lus",
-                                  "MP4, MKV, AVI, MOV, MP3, FLAC… every format plays")
-                color: Theme.muted
-                font.pixelSize: Theme.fontBody
-            }
-            Item { width: 1; height: Theme.spacingSmall }
-            Flow {
-                id: buttons
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: Math.min(parent.width, implicitRowWidth)
-                spacing: Theme.spacingLarge
-                readonly property real implicitRowWidth: openFiles.implicitWidth + openFolder.implicitWidth
-                                                         + openLink.implicitWidth + 2 * spacing
 
-                CardButton {
-                    id: openFiles
-                    objectName: "openFilesButton"
-                    filled: true
-                    glyph: Icons.playArrow
-                    label: AppSettings.tr("Ouvrir des fichiers", "Open files")
-                    onClicked: page.shell.commands.openFiles(false)
+            // Only while the history holds something.
+            Column {
+                objectName: "recentSection"
+                width: parent.width
+                spacing: Theme.spacingLarge
+                visible: recentItems.count > 0
+
+                SectionHeader {
+                    glyph: Icons.history
+                    title: AppSettings.tr("Reprendre", "Continue")
+                    actionGlyph: Icons.deleteSweep
+                    actionLabel: AppSettings.tr("Tout effacer", "Clear all")
+                    actionName: "clearHistoryButton"
+                    actionColor: Theme.muted
+                    onTriggered: recentItems.clear()
                 }
-                CardButton {
-                    id: openFolder
-                    objectName: "openFolderButton"
-                    glyph: Icons.folder
-                    label: AppSettings.tr("Lire un dossier", "Play a folder")
-                    onClicked: page.shell.commands.openFolder()
+
+                Flow {
+                    id: recentGrid
+                    width: parent.width
+                    spacing: HomeGrid.gap
+                    readonly property real cell: HomeGrid.cellWidth(width, HomeGrid.cardColumns(width))
+
+                    Repeater {
+                        model: recentItems
+                        delegate: RecentCard {
+                            required property int index
+                            objectName: "recentCard_" + index
+                            width: recentGrid.cell
+                            onOpenRequested: page.shell.commands.openPath(path)
+                            onRemoveRequested: recentItems.remove(path)
+                        }
+                    }
                 }
-                CardButton {
-                    id: openLink
-                    objectName: "openLinkButton"
-                    glyph: Icons.link
-                    label: AppSettings.tr("Ouvrir un lien", "Open a link")
-                    onClicked: page.shell.commands.openUrl()
-                }
+            }
+
+            ShortcutsHint {
+                width: parent.width
             }
         }
     }
 
-    // Filled (accent) or outlined button with an icon, as on the open card.
-    component CardButton: AbstractButton {
-        id: button
+    // The logo with its glow, the name with "PLAYER" in the accent, the tagline.
+    component Headline: Row {
+        objectName: "homeHeadline"
+        spacing: Theme.spacingXXLarge
 
-        property bool filled: false
-        property string glyph
-        property string label
+        Item {
+            anchors.verticalCenter: parent.verticalCenter
+            width: 76
+            height: 76
 
-        focusPolicy: Qt.NoFocus // keys on the home screen belong to the shell
-        hoverEnabled: true
-        padding: 0
-        implicitWidth: row.implicitWidth + 2 * Theme.spacingXXLarge
-        implicitHeight: 44
-
-        HoverHandler { cursorShape: Qt.PointingHandCursor }
-
-        background: Rectangle {
-            radius: 12
-            color: button.filled ? Theme.accentColor : Theme.alpha(Theme.tile, 0.6)
-            border.width: button.filled ? 0 : 1
-            border.color: Theme.line
-
-            Rectangle {
+            Image {
+                id: logo
                 anchors.fill: parent
-                radius: parent.radius
-                color: button.filled ? "white" : Theme.text
-                opacity: button.pressed ? 0.16 : button.hovered ? 0.08 : 0
+                source: "qrc:/assets/logo.png"
+                sourceSize: Qt.size(152, 152)
+                smooth: true
+                visible: false
+            }
+            Glow {
+                anchors.fill: logo
+                source: logo
+                radius: 36
+                samples: 73
+                spread: 0.15
+                color: Theme.alpha(Theme.accentColor, 0.45)
+            }
+            Image {
+                anchors.fill: parent
+                source: logo.source
+                sourceSize: logo.sourceSize
+                smooth: true
             }
         }
-        contentItem: Item {
-            Row {
-                id: row
-                anchors.centerIn: parent
-                spacing: Theme.spacing
+        Column {
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: Theme.spacingTiny
+
+            Text {
+                objectName: "homeTitle"
+                textFormat: Text.StyledText
+                text: "KAVRO <font color=\"" + Theme.accentColor + "\">PLAYER</font>"
+                color: Theme.text
+                font.pixelSize: 38
+                font.weight: Font.Black
+                font.letterSpacing: 1.2
+            }
+            Text {
+                text: AppSettings.tr("Vos vidéos et votre musique, tout simplement.",
+                                     "Your videos and music, made simple.")
+                color: Theme.muted
+                font.pixelSize: Theme.fontLarge
+            }
+        }
+    }
+
+    // A section's title row: an accent icon, the title, and a text button at the right end.
+    component SectionHeader: RowLayout {
+        id: header
+
+        property string glyph
+        property string title
+        property string actionGlyph
+        property string actionLabel
+        property string actionName
+        property color actionColor
+        signal triggered()
+
+        width: parent ? parent.width : 0
+        spacing: Theme.spacingMedium
+
+        Text {
+            text: header.glyph
+            font.family: Icons.regular
+            font.pixelSize: Theme.iconXLarge
+            color: Theme.accentColor
+        }
+        Text {
+            Layout.fillWidth: true
+            text: header.title
+            elide: Text.ElideRight
+            color: Theme.text
+            font.pixelSize: Theme.fontTitle
+            font.weight: Font.ExtraBold
+        }
+        AbstractButton {
+            id: action
+            objectName: header.actionName
+            focusPolicy: Qt.NoFocus
+            hoverEnabled: true
+            padding: Theme.spacing
+            leftPadding: Theme.spacingMedium
+            rightPadding: Theme.spacingLarge
+            onClicked: header.triggered()
+
+            HoverHandler { cursorShape: Qt.PointingHandCursor }
+
+            background: Rectangle {
+                radius: 10
+                color: header.actionColor
+                opacity: action.pressed ? 0.16 : action.hovered ? 0.1 : 0
+            }
+            contentItem: Row {
+                spacing: Theme.spacingSmall
 
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: button.glyph
+                    text: header.actionGlyph
                     font.family: Icons.regular
                     font.pixelSize: Theme.iconMedium
-                    color: button.filled ? "white" : Theme.accentColor
+                    color: header.actionColor
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: button.label
-                    color: button.filled ? "white" : Theme.text
-                    font.pixelSize: button.filled ? Theme.fontLarge : Theme.fontButton
-                    font.weight: button.filled ? Font.Bold : Font.DemiBold
+                    text: header.actionLabel
+                    color: header.actionColor
+                    font.pixelSize: Theme.fontBody
+                    font.weight: Font.DemiBold
                 }
             }
         }

@@ -48,6 +48,12 @@ QList<FileTypeGroup> OpenCommands::subtitleGroups()
              library::subtitleExtensions()}};
 }
 
+QList<FileTypeGroup> OpenCommands::folderFileGroups()
+{
+    return {{i18n::tr(QStringLiteral("Vidéos et musique"), QStringLiteral("Videos and music")),
+             library::videoExtensions() + library::audioExtensions()}};
+}
+
 QString OpenCommands::linkFromClipboard(const QString &clipboard)
 {
     const QString text = clipboard.trimmed();
@@ -99,19 +105,53 @@ QFuture<void> OpenCommands::openFolderAsync()
                       return futures::ready();
                   // The scan can take long on a big folder: keep the window responsive.
                   return QtConcurrent::run(&library::mediaInFolder, folder)
-                      .then(this,
-                            [this](const QStringList &media) {
-                                if (!isShown() || !m_controller)
-                                    return futures::ready();
-                                if (media.isEmpty()) {
-                                    emit toastRequested(
-                                        i18n::tr(QStringLiteral("Aucune vidéo ni musique dans ce dossier."),
-                                                 QStringLiteral("No video or music in this folder.")));
-                                    return futures::ready();
-                                }
-                                return m_controller->openAll(media);
-                            })
+                      .then(this, [this](const QStringList &media) { return playScanned(media); })
                       .unwrap();
+              })
+        .unwrap();
+}
+
+QFuture<void> OpenCommands::playScanned(const QStringList &media)
+{
+    if (!isShown() || !m_controller)
+        return futures::ready();
+    if (media.isEmpty()) {
+        emit toastRequested(i18n::tr(QStringLiteral("Aucune vidéo ni musique dans ce dossier."),
+                                     QStringLiteral("No video or music in this folder.")));
+        return futures::ready();
+    }
+    return m_controller->openAll(media);
+}
+
+QFuture<void> OpenCommands::browseFolderAsync(const QString &folder)
+{
+    if (!m_dialogs || !isShown())
+        return futures::ready();
+    const QString title = i18n::tr(QStringLiteral("Ouvrir des fichiers"), QStringLiteral("Open files"));
+    return m_dialogs->openFiles(title, folderFileGroups(), true, folder)
+        .then(this,
+              [this](const QStringList &paths) {
+                  if (paths.isEmpty() || !isShown() || !m_controller)
+                      return futures::ready();
+                  return m_controller->openAll(paths);
+              })
+        .unwrap();
+}
+
+QFuture<void> OpenCommands::playFolderAsync(const QString &folder, QObject *page)
+{
+    if (folder.isEmpty() || !isShown())
+        return futures::ready();
+    QPointer<QObject> pageShown(page);
+    const bool watchPage = page != nullptr;
+    // A folder the tile found may be big or gone by now: the scan runs on a worker, and what it
+    // finds only counts while the home page that asked is still there (not replaced by the player).
+    return QtConcurrent::run(&library::mediaInFolder, folder)
+        .then(this,
+              [this, pageShown, watchPage](const QStringList &media) {
+                  if (watchPage && !pageShown)
+                      return futures::ready();
+                  return playScanned(media);
               })
         .unwrap();
 }

@@ -48,6 +48,10 @@ public:
     QFuture<void> loadSubtitleFileAsync();
     QFuture<void> newPlaylistAsync();
     QFuture<void> saveQueueAsync();
+    // A quick-access tile: pick files in that folder; play the whole folder (scanned on a worker)
+    // or say it holds nothing to play, unless `page` has gone meanwhile.
+    QFuture<void> browseFolderAsync(const QString &folder);
+    QFuture<void> playFolderAsync(const QString &folder, QObject *page = nullptr);
 
     Q_INVOKABLE void openFiles(bool append = false) { (void)openFilesAsync(append); }
     Q_INVOKABLE void openFolder() { (void)openFolderAsync(); }
@@ -55,6 +59,8 @@ public:
     Q_INVOKABLE void loadSubtitleFile() { (void)loadSubtitleFileAsync(); }
     Q_INVOKABLE void newPlaylist() { (void)newPlaylistAsync(); }
     Q_INVOKABLE void saveQueue() { (void)saveQueueAsync(); }
+    Q_INVOKABLE void browseFolder(const QString &folder) { (void)browseFolderAsync(folder); }
+    Q_INVOKABLE void playFolder(const QString &folder, QObject *page = nullptr) { (void)playFolderAsync(folder, page); }
     // Plays one path or link as a new queue (the home page's recent items).
     Q_INVOKABLE void openPath(const QString &path);
     // Plays a list as a new queue (quick-access folders, saved playlists).
@@ -72,6 +78,8 @@ public:
     // The type groups of the open-files dialog and of the subtitle dialog.
     static QList<FileTypeGroup> mediaFileGroups();
     static QList<FileTypeGroup> subtitleGroups();
+    // The one group of a quick-access folder's dialog: videos and music, nothing else.
+    static QList<FileTypeGroup> folderFileGroups();
 
 signals:
     // A short notice for the shell to show.
@@ -80,6 +88,8 @@ signals:
 private:
     // Names `paths` as a playlist and announces it; `created` chooses the notice.
     QFuture<void> savePlaylist(const QStringList &paths, bool created);
+    // Plays a scanned folder, or says it holds no media.
+    QFuture<void> playScanned(const QStringList &media);
 
     QPointer<PlayerController> m_controller;
     ShellDialogs *m_dialogs = nullptr;

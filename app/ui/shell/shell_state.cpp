@@ -39,6 +39,7 @@ PlayerController *makeController(QObject *parent)
 ShellState::ShellState(QObject *parent)
     : QObject(parent), m_controller(makeController(this)), m_toast(new ToastModel(this)),
       m_bridge(new DialogBridge(this)), m_commands(new OpenCommands(m_controller, this)),
+      m_playlistActions(new PlaylistCardActions(m_controller, this)),
       m_forwarded(new ForwardedLaunches(this)),
       m_shiftHeld([] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier); })
 {
@@ -54,6 +55,9 @@ ShellState::ShellState(QObject *parent)
     m_commands->setDialogs(m_bridge);
     m_commands->setShownCheck([this] { return isShown(); });
     connect(m_commands, &OpenCommands::toastRequested, this, &ShellState::showToast);
+    m_playlistActions->setDialogs(m_bridge);
+    m_playlistActions->setShownCheck([this] { return isShown(); });
+    connect(m_playlistActions, &PlaylistCardActions::toastRequested, this, &ShellState::showToast);
 }
 
 void ShellState::setControllerFactory(ControllerFactory factory)
@@ -69,6 +73,7 @@ ShellState::~ShellState()
 void ShellState::setDialogs(ShellDialogs *dialogs)
 {
     m_commands->setDialogs(dialogs ? dialogs : m_bridge);
+    m_playlistActions->setDialogs(dialogs ? dialogs : m_bridge);
 }
 
 void ShellState::setClipboard(ClipboardText *clipboard)

@@ -19,6 +19,7 @@
 #include "dialog_bridge.h"
 #include "open_commands.h"
 #include "player_controller.h"
+#include "playlist_card_actions.h"
 #include "toast_model.h"
 
 class ClipboardText;
@@ -42,6 +43,7 @@ class KAVRO_APP_EXPORT ShellState : public QObject, public QQmlParserStatus
     Q_PROPERTY(ToastModel *toast READ toast CONSTANT)
     Q_PROPERTY(DialogBridge *dialogs READ dialogBridge CONSTANT)
     Q_PROPERTY(OpenCommands *commands READ commands CONSTANT)
+    Q_PROPERTY(PlaylistCardActions *playlistActions READ playlistActions CONSTANT)
 
 public:
     // What a drop does.
@@ -70,6 +72,7 @@ public:
     ToastModel *toast() const { return m_toast; }
     DialogBridge *dialogBridge() const { return m_bridge; }
     OpenCommands *commands() const { return m_commands; }
+    PlaylistCardActions *playlistActions() const { return m_playlistActions; }
     ForwardedLaunches *forwarded() const { return m_forwarded; }
     // False once the window is closing or closed: no dialog or notice is shown any more.
     bool isShown() const { return !m_closing; }
@@ -110,6 +113,7 @@ private:
     ToastModel *m_toast = nullptr;
     DialogBridge *m_bridge = nullptr;
     OpenCommands *m_commands = nullptr;
+    PlaylistCardActions *m_playlistActions = nullptr;
     ForwardedLaunches *m_forwarded = nullptr;
     std::function<bool()> m_shiftHeld;
     QPointer<WindowService> m_window;

@@ -77,6 +77,11 @@ bool WindowHost::startRoot(const QStringList &initialPaths)
     if (!m_window)
         return false;
     QQmlComponent component(m_engine.get(), kRootUrl);
+    // Qt 6.4 crashes when a component that failed to compile is created with initial properties.
+    if (!component.isReady()) {
+        qWarning().noquote() << "The root screen could not be built:" << component.errorString();
+        return false;
+    }
     QObject *object = component.createWithInitialProperties({{QStringLiteral("initialPaths"), initialPaths}},
                                                             m_engine->rootContext());
     auto *item = qobject_cast<QQuickItem *>(object);

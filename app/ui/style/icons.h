@@ -77,6 +77,9 @@
     X(repeatOne, 0xe041, Round)                                \
     X(save, 0xe161, Outlined)                                  \
     X(playlistRemove, 0xeb80, Round)                           \
+    X(edit, 0xe3c9, Round)                                     \
+    X(saveAlt, 0xe171, Round)                                  \
+    X(deleteOutline, 0xe92e, Round)                            \
     X(graphicEq, 0xe1b8, Round)
 // clang-format on
 

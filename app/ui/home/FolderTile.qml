@@ -1,0 +1,112 @@
+import QtQuick
+import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
+import Kavro
+
+// One quick-access folder: a diagonal gradient tile with the folder's icon and name; a tap picks
+// files in the folder, the play button plays all of it. Lifts and glows while the pointer is over it.
+Item {
+    id: tile
+
+    required property string icon
+    required property string label
+    required property string path
+    required property color colorFrom
+    required property color colorTo
+    readonly property bool hover: pointer.hovered
+
+    signal browse()
+    signal playAll()
+
+    height: 74
+
+    Item {
+        id: body
+        width: parent.width
+        height: parent.height
+        y: tile.hover ? -3 : 0
+        Behavior on y { NumberAnimation { duration: 160; easing.type: Easing.OutCubic } }
+
+        RectangularGlow {
+            anchors.fill: face
+            anchors.topMargin: 4
+            glowRadius: tile.hover ? 11 : 6
+            spread: 0.1
+            cornerRadius: 16 + glowRadius
+            color: Theme.alpha(tile.colorTo, tile.hover ? 0.5 : 0.25)
+            Behavior on glowRadius { NumberAnimation { duration: 160 } }
+            Behavior on color { ColorAnimation { duration: 160 } }
+        }
+        LinearGradient {
+            id: face
+            anchors.fill: parent
+            start: Qt.point(0, 0)
+            end: Qt.point(width, height)
+            opacity: tile.hover ? 0.95 : 0.78
+            source: Rectangle { width: face.width; height: face.height; radius: 16 }
+            gradient: Gradient {
+                GradientStop { position: 0; color: tile.colorFrom }
+                GradientStop { position: 1; color: tile.colorTo }
+            }
+            Behavior on opacity { NumberAnimation { duration: 160 } }
+        }
+
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: tile.browse()
+        }
+
+        Row {
+            anchors.left: parent.left
+            anchors.leftMargin: Theme.spacingXLarge
+            anchors.right: play.left
+            anchors.rightMargin: Theme.spacing
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: Theme.spacingLarge
+
+            Rectangle {
+                width: 44
+                height: 44
+                radius: 12
+                color: Qt.rgba(1, 1, 1, 0.2)
+
+                Text {
+                    anchors.centerIn: parent
+                    text: Icons[tile.icon]
+                    font.family: Icons.regular
+                    font.pixelSize: Theme.iconXLarge
+                    color: "white"
+                }
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - 44 - parent.spacing
+                text: tile.label
+                color: "white"
+                font.pixelSize: Theme.fontLarge
+                font.weight: Font.ExtraBold
+                maximumLineCount: 1
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 9
+            }
+        }
+
+        IconButton {
+            id: play
+            objectName: "quickAccessPlay"
+            anchors.right: parent.right
+            anchors.rightMargin: Theme.spacingMedium
+            anchors.verticalCenter: parent.verticalCenter
+            glyph: Icons.playCircleFilled
+            glyphSize: 34
+            tip: AppSettings.tr("Tout lire", "Play all")
+            onClicked: tile.playAll()
+        }
+    }
+
+    HoverHandler {
+        id: pointer
+        cursorShape: Qt.PointingHandCursor
+    }
+}

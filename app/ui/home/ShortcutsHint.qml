@@ -1,0 +1,80 @@
+import QtQuick
+import Kavro
+
+// A reminder of the player's main keys under the home page: key caps and what they do. It only
+// describes the player view's key map.
+Item {
+    id: hint
+
+    readonly property var hints: [
+        [AppSettings.tr("Espace", "Space"), AppSettings.tr("lecture / pause", "play / pause")],
+        ["← →", "± 5 s"],
+        ["↑ ↓", "volume"],
+        ["F", AppSettings.tr("plein écran", "full screen")],
+        ["N / P", AppSettings.tr("suivant / précédent", "next / previous")],
+        ["Ctrl+O", AppSettings.tr("ouvrir", "open")]
+    ]
+    // 18 between hints, 8 between lines: the flow's spacing is the line gap, and each hint but the
+    // last carries the rest of the horizontal gap after it.
+    readonly property int lineGap: 8
+    readonly property int hintGap: 18
+
+    objectName: "shortcutsHint"
+    implicitHeight: flow.implicitHeight
+
+    // The hints on one line, unseen: how wide the row is when nothing wraps.
+    Row {
+        id: natural
+        visible: false
+        spacing: hint.lineGap
+        Repeater {
+            model: hint.hints
+            delegate: Hint {}
+        }
+    }
+
+    Flow {
+        id: flow
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(hint.width, natural.implicitWidth)
+        spacing: hint.lineGap
+
+        Repeater {
+            model: hint.hints
+            delegate: Hint {}
+        }
+    }
+
+    component Hint: Row {
+        required property var modelData
+        required property int index
+
+        spacing: Theme.spacingSmall
+        rightPadding: index < hint.hints.length - 1 ? hint.hintGap - hint.lineGap : 0
+
+        Rectangle {
+            anchors.verticalCenter: parent.verticalCenter
+            width: capText.implicitWidth + 2 * Theme.spacing
+            height: capText.implicitHeight + 2 * Theme.spacingXSmall
+            radius: 5
+            color: Theme.alpha(Theme.tile, 0.6)
+            border.width: 1
+            border.color: Theme.alpha(Theme.text, 0.12)
+
+            Text {
+                id: capText
+                anchors.centerIn: parent
+                text: modelData[0]
+                color: Theme.text
+                font.pixelSize: 11 // whole pixels: 11.5 is drawn at 11
+                font.weight: Font.Bold
+            }
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: modelData[1]
+            color: Theme.alpha(Theme.text, 0.38)
+            font.pixelSize: Theme.fontCaption
+        }
+    }
+}

@@ -1,0 +1,82 @@
+#include "home_rules.h"
+
+#include "history.h"
+#include "library.h"
+#include "settings.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace homerules {
+
+int cardColumns(double width)
+{
+    const double n = std::floor(width / 300);
+    return int(std::clamp(n, 1.0, 4.0));
+}
+
+int tileColumns(double width)
+{
+    return width > 700 ? 4 : 2;
+}
+
+double cellWidth(double width, int columns, double gap)
+{
+    columns = std::max(columns, 1);
+    return std::max(0.0, (width - gap * (columns - 1)) / columns);
+}
+
+QString recentDetail(const HistoryEntry &entry, bool missing)
+{
+    if (missing)
+        return i18n::tr(QStringLiteral("Fichier introuvable"), QStringLiteral("File not found"));
+    const double progress = entry.progress();
+    if (progress > 0.95)
+        return i18n::tr(QStringLiteral("Terminé"), QStringLiteral("Finished"));
+    if (progress > 0.01) {
+        const QString left = fmtDuration(std::max<qint64>(0, entry.duration - entry.position));
+        return i18n::tr(QStringLiteral("Reste ") + left, left + QStringLiteral(" left"));
+    }
+    if (entry.duration <= 0)
+        return library::isUrl(entry.path) ? i18n::tr(QStringLiteral("Lien"), QStringLiteral("Link")) : QString();
+    return fmtDuration(entry.duration);
+}
+
+QString fileCount(qsizetype count)
+{
+    const QString n = QString::number(count);
+    if (count <= 1)
+        return i18n::tr(n + QStringLiteral(" fichier"), n + QStringLiteral(" file"));
+    return i18n::tr(n + QStringLiteral(" fichiers"), n + QStringLiteral(" files"));
+}
+
+QString exportFileName(const QString &playlistName)
+{
+    static const QString forbidden = QStringLiteral("\\/:*?\"<>|");
+    QString name = playlistName;
+    for (QChar &c : name) {
+        if (forbidden.contains(c))
+            c = u'_';
+    }
+    return name + QStringLiteral(".m3u8");
+}
+
+QString exportTarget(const QString &chosenPath)
+{
+    const QString ext = library::extOf(chosenPath);
+    if (ext == u"m3u8" || ext == u"m3u")
+        return chosenPath;
+    return chosenPath + QStringLiteral(".m3u8");
+}
+
+QStringList playable(const QStringList &items, const std::function<bool(const QString &)> &fileExists)
+{
+    QStringList kept;
+    for (const QString &item : items) {
+        if (library::isUrl(item) || fileExists(item))
+            kept.append(item);
+    }
+    return kept;
+}
+
+} // namespace homerules

@@ -1,0 +1,344 @@
+// The home page in the real window under Xvfb: its sections from seeded stores, the recent cards'
+// taps and buttons, the quick-access tiles of the profile, and a playlist card's menu through the
+// program's real dialogs.
+#include "history.h"
+#include "media_fixtures.h"
+#include "player_controller.h"
+#include "playlists.h"
+#include "qt_path.h"
+#include "settings.h"
+#include "shell_state.h"
+#include "ui_session.h"
+
+#include <QDir>
+#include <QFile>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+ShellState *shellOf(const UiSession &session)
+{
+    return qobject_cast<ShellState *>(session.findObject(u"shellState"_s));
+}
+
+// The first visible item under `root` for which `match` holds.
+QQuickItem *findItem(QQuickItem *root, const std::function<bool(QQuickItem *)> &match)
+{
+    if (!root || !root->isVisible())
+        return nullptr;
+    if (match(root))
+        return root;
+    const QList<QQuickItem *> children = root->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = findItem(child, match))
+            return found;
+    }
+    return nullptr;
+}
+
+QQuickItem *visibleText(const UiSession &session, const QString &text)
+{
+    return findItem(session.window()->contentItem(), [&](QQuickItem *item) {
+        return item->property("text").toString() == text && item->metaObject()->indexOfProperty("font") >= 0;
+    });
+}
+
+QString textOf(QQuickItem *card, const char *name)
+{
+    auto *item = card ? card->findChild<QQuickItem *>(QString::fromLatin1(name)) : nullptr;
+    return item ? item->property("text").toString() : u"<none>"_s;
+}
+
+// A window tall enough for the whole page: every card is on screen, where a user can click it.
+bool tallWindow(const UiSession &session)
+{
+    session.window()->resize(1280, 1040);
+    return UiSession::waitFor([&] {
+        QQuickItem *page = session.find(u"homePage"_s);
+        return page && page->height() > 900;
+    });
+}
+
+struct HomeUi : ::testing::Test
+{
+    MediaFixtures media;
+    QDir profile{Settings::profileDir()};
+
+    void SetUp() override
+    {
+        Settings::instance()->update(Settings::Changes{.lang = u"en"_s});
+        History::instance()->clear();
+        History::instance()->saveNow();
+        for (const SavedPlaylistPtr &p : Playlists::instance()->lists())
+            Playlists::instance()->remove(p);
+        profile.removeRecursively();
+    }
+    void TearDown() override { profile.removeRecursively(); }
+
+    // History as it would be after playing: most recent last in `refs`.
+    void played(const QString &ref, qint64 position, qint64 duration)
+    {
+        History::instance()->touch(ref);
+        History::instance()->progress(ref, position, duration);
+    }
+};
+
+} // namespace
+
+TEST_F(HomeUi, SeededStoresShowEverySectionWithItsTitlesAndCounts)
+{
+    const QString clip = q(media.video("Harbour.mkv", 3));
+    const QString gone = q(media.missing("Gone.mkv"));
+    played(gone, 10'000, 100'000);
+    played(u"https://radio.example/live"_s, 0, 0);
+    played(clip, 1'500, 3'000);
+    History::instance()->saveNow();
+    Playlists::instance()->save(u"Just one"_s, {u"/m/a.mkv"_s});
+    Playlists::instance()->save(u"Road trip"_s, {clip, u"/m/b.mkv"_s});
+    ASSERT_TRUE(profile.mkpath(u"Music"_s) && profile.mkpath(u"Downloads"_s));
+
+    UiSession session;
+    ASSERT_TRUE(session.ok());
+    ASSERT_TRUE(tallWindow(session));
+    ASSERT_NE(session.waitForItem(u"homePage"_s), nullptr);
+
+    EXPECT_NE(visibleText(session, u"My playlists"_s), nullptr);
+    EXPECT_NE(visibleText(session, u"Continue"_s), nullptr);
+    EXPECT_NE(visibleText(session, u"Your videos and music, made simple."_s), nullptr);
+    EXPECT_NE(visibleText(session, u"play / pause"_s), nullptr);
+    EXPECT_FALSE(session.find(u"noPlaylistsText"_s)->isVisible());
+
+    // Two of the four folders exist: two tiles, music before downloads, two columns at most.
+    QQuickItem *music = session.waitForItem(u"quickAccessTile_0"_s);
+    QQuickItem *downloads = session.waitForItem(u"quickAccessTile_1"_s);
+    ASSERT_TRUE(music && downloads);
+    EXPECT_EQ(music->property("label").toString(), u"My music"_s);
+    EXPECT_EQ(downloads->property("label").toString(), u"Downloads"_s);
+    EXPECT_EQ(session.find(u"quickAccessTile_2"_s), nullptr);
+
+    // Playlists, newest first, with their counts; cards 12 apart in a row.
+    QQuickItem *road = session.waitForItem(u"playlistCard_0"_s);
+    QQuickItem *empty = session.waitForItem(u"playlistCard_1"_s);
+    ASSERT_TRUE(road && empty);
+    EXPECT_EQ(textOf(road, "cardTitle"), u"Road trip"_s);
+    EXPECT_EQ(textOf(road, "cardDetail"), u"2 files"_s);
+    EXPECT_EQ(textOf(empty, "cardDetail"), u"1 file"_s);
+    EXPECT_TRUE(UiSession::waitFor([&] { return empty->x() == road->x() + road->width() + 12; }))
+        << empty->x() << " " << road->x() + road->width();
+
+    // Recent items: progress, link, missing (greyed).
+    QQuickItem *harbour = session.waitForItem(u"recentCard_0"_s);
+    ASSERT_NE(harbour, nullptr);
+    EXPECT_EQ(textOf(harbour, "cardTitle"), u"Harbour"_s);
+    EXPECT_EQ(textOf(harbour, "cardDetail"), u"0:01 left"_s);
+    EXPECT_EQ(textOf(session.find(u"recentCard_1"_s), "cardDetail"), u"Link"_s);
+    QQuickItem *missing = session.find(u"recentCard_2"_s);
+    EXPECT_EQ(textOf(missing, "cardDetail"), u"File not found"_s);
+    EXPECT_DOUBLE_EQ(missing->opacity(), 0.5);
+    auto *bar = harbour->findChild<QQuickItem *>(u"cardProgress"_s);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_NEAR(bar->width(), harbour->width() * 0.5, 1.0);
+
+    // The language switches every text at once.
+    Settings::instance()->update(Settings::Changes{.lang = u"fr"_s});
+    EXPECT_TRUE(UiSession::waitFor([&] { return textOf(road, "cardDetail") == u"2 fichiers"_s; }));
+    EXPECT_EQ(textOf(harbour, "cardDetail"), u"Reste 0:01"_s);
+    EXPECT_NE(visibleText(session, u"Mes listes de lecture"_s), nullptr);
+    EXPECT_NE(visibleText(session, u"Reprendre"_s), nullptr);
+}
+
+TEST_F(HomeUi, ClearAllEmptiesTheHistoryAtOnce)
+{
+    played(u"/m/a.mkv"_s, 0, 0);
+    played(u"/m/b.mkv"_s, 0, 0);
+    History::instance()->saveNow();
+    UiSession session;
+    ASSERT_TRUE(session.ok());
+    ASSERT_TRUE(tallWindow(session));
+    ShellState *shell = shellOf(session);
+    QQuickItem *clear = session.waitForItem(u"clearHistoryButton"_s);
+    ASSERT_NE(clear, nullptr);
+    ASSERT_NE(session.find(u"recentCard_1"_s), nullptr);
+
+    session.click(clear);
+    EXPECT_TRUE(History::instance()->entries().isEmpty());
+    EXPECT_EQ(shell->dialogBridge()->pendingCount(), 0); // no question asked
+    EXPECT_TRUE(UiSession::waitFor([&] { return !session.find(u"recentSection"_s)->isVisible(); }));
+    EXPECT_EQ(visibleText(session, u"Continue"_s), nullptr);
+}
+
+TEST_F(HomeUi, ATapOnARecentCardPlaysItAndAMissingOneOnlyGoesAway)
+{
+    const QString clip = q(media.video("Harbour.mkv", 6));
+    const QString gone = q(media.missing("Gone.mkv"));
+    played(clip, 0, 0);
+    played(gone, 0, 0);
+    History::instance()->saveNow();
+    UiSession session;
+    ASSERT_TRUE(session.ok());
+    ASSERT_TRUE(tallWindow(session));
+    ShellState *shell = shellOf(session);
+
+    // The missing file takes no tap, but its remove button works.
+    QQuickItem *missing = session.waitForItem(u"recentCard_0"_s);
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(textOf(missing, "cardDetail"), u"File not found"_s);
+    session.click(missing);
+    QTest::qWait(300);
+    EXPECT_FALSE(shell->hasMedia());
+    session.hover(missing);
+    auto *remove = missing->findChild<QQuickItem *>(u"removeRecentButton"_s);
+    ASSERT_NE(remove, nullptr);
+    ASSERT_TRUE(UiSession::waitFor([&] { return remove->opacity() == 1.0; }));
+    session.click(remove);
+    EXPECT_FALSE(History::instance()->find(gone));
+    EXPECT_TRUE(UiSession::waitFor([&] { return textOf(session.find(u"recentCard_0"_s), "cardTitle") == u"Harbour"_s; }));
+    EXPECT_EQ(session.find(u"recentCard_1"_s), nullptr);
+
+    // Under the pointer the kind icon gives way to the play arrow; a tap plays the item.
+    QQuickItem *card = session.find(u"recentCard_0"_s);
+    session.hover(card, {40, 35});
+    EXPECT_TRUE(UiSession::waitFor(
+        [&] { return textOf(card, "cardGlyph") == QString(QChar(0xe037)); }));
+    session.click(card, {}, Qt::LeftButton, {card->width() / 2, card->height() / 2});
+    ASSERT_TRUE(UiSession::waitFor([&] { return session.window()->title() == u"Harbour - KAVRO PLAYER"_s; }, 30000))
+        << session.window()->title().toStdString();
+    EXPECT_EQ(shell->controller()->queue(), QStringList{clip});
+}
+
+TEST_F(HomeUi, AProfileWithoutItsFoldersShowsNoTilesAndNoPlaylistsShowsTheHint)
+{
+    ASSERT_TRUE(profile.mkpath(u"Vids"_s)); // none of the folders looked for
+    UiSession session;
+    ASSERT_TRUE(session.ok());
+    ASSERT_TRUE(tallWindow(session));
+    ASSERT_NE(session.waitForItem(u"noPlaylistsText"_s), nullptr);
+    EXPECT_FALSE(session.find(u"quickAccess"_s)->isVisible());
+    EXPECT_EQ(session.find(u"quickAccessTile_0"_s), nullptr);
+    EXPECT_FALSE(session.find(u"recentSection"_s)->isVisible());
+    EXPECT_EQ(session.find(u"playlistCard_0"_s), nullptr);
+}
+
+// The quick-access tile: a tap opens the real file dialog on its folder; the play button plays it all.
+TEST_F(HomeUi, QuickAccessTileOpensItsFolderAndPlaysIt)
+{
+    const QString videos = profile.filePath(u"Videos"_s);
+    ASSERT_TRUE(profile.mkpath(u"Videos"_s));
+    QFile::copy(q(media.video("Clip 2.mkv", 4)), videos + u"/Clip 2.mkv"_s);
+    QFile::copy(q(media.video("Clip 10.mkv", 4)), videos + u"/Clip 10.mkv"_s);
+    UiSession session;
+    ASSERT_TRUE(session.ok());
+    ASSERT_TRUE(tallWindow(session));
+    ShellState *shell = shellOf(session);
+    QQuickItem *tile = session.waitForItem(u"quickAccessTile_0"_s);
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->property("label").toString(), u"My videos"_s);
+
+    session.click(tile, {}, Qt::LeftButton, {60, tile->height() / 2});
+    QQuickItem *list = session.waitForItem(u"fileDialogListView"_s, 15000);
+    ASSERT_NE(list, nullptr) << "the file dialog did not appear";
+    QObject *dialog = session.findObject(u"fileDialog"_s);
+    EXPECT_EQ(dialog->property("currentFolder").toUrl(), QUrl::fromLocalFile(videos));
+    EXPECT_EQ(dialog->property("nameFilters").toStringList().size(), 1);
+    session.key(Qt::Key_Escape);
+    ASSERT_TRUE(UiSession::waitFor([&] { return !list->isVisible(); }));
+    EXPECT_FALSE(shell->hasMedia());
+
+    auto *play = tile->findChild<QQuickItem *>(u"quickAccessPlay"_s);
+    ASSERT_NE(play, nullptr);
+    session.click(play);
+    ASSERT_TRUE(UiSession::waitFor([&] { return shell->controller()->queue().size() == 2; }, 30000));
+    EXPECT_EQ(shell->controller()->queue(), (QStringList{videos + u"/Clip 2.mkv"_s, videos + u"/Clip 10.mkv"_s}));
+}
+
+// A playlist card's menu through the program's own dialogs, as a user goes: rename in the name
+// dialog, delete after the question; a tap on the card plays it.
+TEST_F(HomeUi, PlaylistCardMenuRenamesAndDeletesThroughTheRealDialogs)
+{
+    const QString clip = q(media.video("Sunrise.mkv", 6));
+    Playlists::instance()->save(u"Other"_s, {u"/m/x.mkv"_s, u"/m/y.mkv"_s});
+    Playlists::instance()->save(u"Mornings"_s, {clip});
+    UiSession session;
+    ASSERT_TRUE(session.ok());
+    ASSERT_TRUE(tallWindow(session));
+    ShellState *shell = shellOf(session);
+    QQuickItem *card = session.waitForItem(u"playlistCard_0"_s);
+    ASSERT_NE(card, nullptr);
+
+    // A dialog that closes takes the pointer until its fade-out ends.
+    auto closed = [&](const char *dialog) {
+        return UiSession::waitFor([&] { return !session.findObject(QString::fromLatin1(dialog))->property("visible").toBool(); });
+    };
+    auto openMenuAndChoose = [&](int row) {
+        auto *dots = card->findChild<QQuickItem *>(u"playlistMenuButton"_s);
+        if (!dots)
+            return false;
+        session.click(dots);
+        QQuickItem *entry = session.waitForItem(u"menuRow_%1"_s.arg(row));
+        if (!entry)
+            return false;
+        session.click(entry);
+        return true;
+    };
+
+    // Rename… (entry 2): the field holds the name, selected; typing replaces it.
+    ASSERT_TRUE(openMenuAndChoose(2));
+    QQuickItem *field = session.waitForItem(u"playlistNameField"_s);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(session.findObject(u"playlistNameDialog"_s)->property("title").toString(), u"Rename the playlist"_s);
+    ASSERT_TRUE(UiSession::waitFor([&] { return field->hasActiveFocus(); }));
+    EXPECT_EQ(field->property("selectedText").toString(), u"Mornings"_s);
+    session.type(u"Other"_s);
+    session.key(Qt::Key_Return);
+    ASSERT_TRUE(UiSession::waitFor([&] { return textOf(card, "cardTitle") == u"Other"_s; }));
+    EXPECT_EQ(Playlists::instance()->lists().size(), 2);
+    ASSERT_TRUE(closed("playlistNameDialog"));
+
+    // Delete (entry 4): Cancel keeps it, Delete removes it; the clip stays on disk.
+    ASSERT_TRUE(openMenuAndChoose(4));
+    QQuickItem *cancel = session.waitForItem(u"confirmCancel"_s);
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(session.find(u"confirmText"_s)->property("text").toString(),
+              u"\"Other\" will be deleted. Your files are not affected."_s);
+    session.click(cancel);
+    ASSERT_TRUE(UiSession::waitFor([&] { return shell->dialogBridge()->pendingCount() == 0; }));
+    EXPECT_EQ(Playlists::instance()->lists().size(), 2);
+    ASSERT_TRUE(closed("confirmDialog"));
+
+    // A tap on the card plays the playlist.
+    session.click(card, {}, Qt::LeftButton, {card->width() / 3, card->height() / 2});
+    ASSERT_TRUE(UiSession::waitFor([&] { return session.window()->title() == u"Sunrise - KAVRO PLAYER"_s; }, 30000));
+    shell->controller()->stop();
+    ASSERT_TRUE(UiSession::waitFor([&] { return !shell->hasMedia(); }));
+    // The home page is built anew: its cards, and the played clip among the recent items.
+    QQuickItem *page = nullptr;
+    ASSERT_TRUE(UiSession::waitFor([&] {
+        // The page that went is deleted later: let that happen, so only the new one is found.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        page = session.waitForItem(u"homePage"_s, 100);
+        card = findItem(page, [](QQuickItem *item) { return item->objectName() == u"playlistCard_0"_s; });
+        QQuickItem *next = findItem(page, [](QQuickItem *item) { return item->objectName() == u"playlistCard_1"_s; });
+        // Laid out: the second card stands beside the first, not on it.
+        return card && next && next->x() > card->x() + card->width() && textOf(card, "cardDetail") == u"1 file"_s;
+    }, 15000));
+    EXPECT_TRUE(UiSession::waitFor(
+        [&] {
+            return textOf(findItem(page, [](QQuickItem *item) { return item->objectName() == u"recentCard_0"_s; }),
+                          "cardTitle") == u"Sunrise"_s;
+        }));
+
+    ASSERT_TRUE(openMenuAndChoose(4));
+    QQuickItem *accept = session.waitForItem(u"confirmAccept"_s);
+    ASSERT_NE(accept, nullptr);
+    session.click(accept);
+    ASSERT_TRUE(UiSession::waitFor([&] { return Playlists::instance()->lists().size() == 1; }));
+    EXPECT_EQ(Playlists::instance()->lists().first()->name, u"Other"_s);
+    EXPECT_EQ(Playlists::instance()->lists().first()->items, (QStringList{u"/m/x.mkv"_s, u"/m/y.mkv"_s}));
+    EXPECT_TRUE(QFile::exists(clip));
+}
