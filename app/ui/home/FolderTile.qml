@@ -59,11 +59,11 @@ Item {
 
         Row {
             anchors.left: parent.left
-            anchors.leftMargin: Theme.spacingXLarge
+            anchors.leftMargin: Theme.spacingLarge
             anchors.right: play.left
-            anchors.rightMargin: Theme.spacing
+            anchors.rightMargin: Theme.spacingXSmall
             anchors.verticalCenter: parent.verticalCenter
-            spacing: Theme.spacingLarge
+            spacing: Theme.spacingMedium
 
             Rectangle {
                 width: 44
@@ -96,10 +96,11 @@ Item {
             id: play
             objectName: "quickAccessPlay"
             anchors.right: parent.right
-            anchors.rightMargin: Theme.spacingMedium
+            anchors.rightMargin: Theme.spacingSmall
             anchors.verticalCenter: parent.verticalCenter
+            padding: Theme.spacingXSmall
             glyph: Icons.playCircleFilled
-            glyphSize: 34
+            glyphSize: 32
             tip: AppSettings.tr("Tout lire", "Play all")
             onClicked: tile.playAll()
         }

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Kavro
 
 // The shape shared by the home page's recent and playlist cards: rounded tile with a border that
@@ -16,6 +15,8 @@ Item {
     // 0-1 along the bottom edge; none when negative.
     property real progress: -1
     readonly property bool hover: pointer.hovered
+    // The icon square's face (a texture provider shared by the page's cards).
+    property Item iconFace: null
     default property alias trailing: slot.data
 
     signal tapped()
@@ -56,15 +57,11 @@ Item {
             width: 46
             height: 46
 
-            LinearGradient {
+            // The page draws the gradient square once; every card shows that one texture.
+            ShaderEffect {
                 anchors.fill: parent
-                start: Qt.point(0, 0)
-                end: Qt.point(width, height)
-                source: Rectangle { width: iconSquare.width; height: iconSquare.height; radius: 12 }
-                gradient: Gradient {
-                    GradientStop { position: 0; color: Theme.mix(Theme.accentColor, "white", 0.15) }
-                    GradientStop { position: 1; color: Theme.mix(Theme.accentColor, "black", 0.35) }
-                }
+                visible: card.iconFace !== null
+                property variant source: card.iconFace
             }
             Text {
                 objectName: "cardGlyph"

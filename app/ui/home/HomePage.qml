@@ -16,6 +16,30 @@ Item {
     objectName: "homePage"
     clip: true
 
+    // The cards' icon square: an accent gradient drawn once and shared by every card as a texture,
+    // so a page of many cards costs one off-screen picture, not one per card.
+    LinearGradient {
+        id: iconGradient
+        width: 46
+        height: 46
+        start: Qt.point(0, 0)
+        end: Qt.point(width, height)
+        source: Rectangle { width: 46; height: 46; radius: 12 }
+        gradient: Gradient {
+            GradientStop { position: 0; color: Theme.mix(Theme.accentColor, "white", 0.15) }
+            GradientStop { position: 1; color: Theme.mix(Theme.accentColor, "black", 0.35) }
+        }
+    }
+    ShaderEffectSource {
+        id: sharedIconFace
+        width: 46
+        height: 46
+        visible: false
+        sourceItem: iconGradient
+        hideSource: true
+        smooth: true
+    }
+
     RecentModel { id: recentItems }
     SavedPlaylistModel { id: savedPlaylists }
     QuickAccessModel { id: quickFolders }
@@ -128,6 +152,7 @@ Item {
                             required property int index
                             objectName: "playlistCard_" + index
                             width: playlistGrid.cell
+                            iconFace: sharedIconFace
                             onPlayRequested: page.shell.playlistActions.run("play", playlist, card)
                             onActionChosen: action => page.shell.playlistActions.run(action, playlist, card)
                         }
@@ -175,6 +200,7 @@ Item {
                             required property int index
                             objectName: "recentCard_" + index
                             width: recentGrid.cell
+                            iconFace: sharedIconFace
                             onOpenRequested: page.shell.commands.openPath(path)
                             onRemoveRequested: recentItems.remove(path)
                         }
