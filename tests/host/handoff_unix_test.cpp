@@ -21,8 +21,10 @@
 #include <csignal>
 #include <cstring>
 #include <memory>
+#include <filesystem>
 #include <thread>
 
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -232,6 +234,101 @@ TEST_F(HandOffTest, AnnouncedSizeBeyondTheLimitIsRefused)
     ASSERT_TRUE(waitFor([&] { return reply != -2; }, 15000));
     raw.join();
     EXPECT_EQ(reply, 0);
+}
+
+// Sends one record from another thread while this one serves; the reply byte (-1: none).
+int sendServed(const std::string &path, const std::string &payload)
+{
+    int reply = -2;
+    std::thread sender([&] { reply = instance::SendRecord(path, instance::kSocketRecordTag, payload, 10000); });
+    waitFor([&] { return reply != -2; }, 15000);
+    sender.join();
+    return reply;
+}
+
+// Connects `count` peers that never send a byte, in a child process (its own descriptors), and
+// keeps them until the returned pipe is closed. -1 when the child cannot be made.
+int stalledPeersInChild(const std::string &path, int count, pid_t &child)
+{
+    int ready[2], hold[2];
+    if (::pipe(ready) != 0 || ::pipe(hold) != 0)
+        return -1;
+    child = ::fork();
+    if (child == 0) {
+        ::close(ready[0]);
+        ::close(hold[1]);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strcpy(addr.sun_path, path.c_str());
+        for (int i = 0; i < count; ++i) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            (void)::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+        }
+        char byte = 1;
+        (void)!::write(ready[1], &byte, 1);
+        (void)!::read(hold[0], &byte, 1); // until the test closes its end
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(hold[0]);
+    char byte = 0;
+    (void)!::read(ready[0], &byte, 1);
+    ::close(ready[0]);
+    return hold[1];
+}
+
+// A crowd of peers that connect and say nothing: the running instance takes each, drops the
+// oldest when too many wait at once, and goes on serving. Even with the process out of file
+// descriptors (the crowd takes what is left), serving resumes as soon as there is room again: an
+// instance that stopped listening would make every later start a second player.
+TEST_F(HandOffTest, CrowdOfSilentPeersAndRunningOutOfDescriptorsDoNotEndServing)
+{
+    serve();
+    const std::string path = instance::SocketPath(folder);
+
+    // More silent peers than are served at once: an honest record still gets through at once.
+    pid_t crowd = -1;
+    int release = stalledPeersInChild(path, 3 * NativeInstanceServer::kMaxPeers, crowd);
+    ASSERT_GE(release, 0);
+    QTest::qWait(300);
+    EXPECT_EQ(sendServed(path, std::string("/m/crowd.mkv\0", 13)), 1);
+    ::close(release);
+    ::waitpid(crowd, nullptr, 0);
+    // The crowd's connections end on this side too.
+    const auto openNow = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                             std::filesystem::directory_iterator{});
+    };
+    auto settled = openNow();
+    waitFor(
+        [&] {
+            QTest::qWait(100);
+            const auto now = openNow();
+            return std::exchange(settled, now) == now;
+        },
+        10000);
+
+    // Out of descriptors: only a few left to this process when the crowd comes.
+    rlimit saved{};
+    ::getrlimit(RLIMIT_NOFILE, &saved);
+    const auto open = openNow();
+    rlimit tight = saved;
+    tight.rlim_cur = rlim_t(open + 8);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    release = stalledPeersInChild(path, 40, crowd);
+    QTest::qWait(1000); // the crowd arrives while every descriptor is taken
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    ASSERT_GE(release, 0);
+    EXPECT_TRUE(server->isListening());
+    // Room again: the next start is served.
+    EXPECT_EQ(sendServed(path, std::string("/m/after.mkv\0", 13)), 1);
+    ::close(release);
+    ::waitpid(crowd, nullptr, 0);
+    EXPECT_EQ(channel.ready(), (Items{"/m/crowd.mkv", "/m/after.mkv"}));
 }
 
 TEST_F(HandOffTest, PeersOfAnotherUserAreNotServed)

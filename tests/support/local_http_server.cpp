@@ -64,6 +64,12 @@ void LocalHttpServer::onConnection()
 {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
         socket->setParent(this);
+        if (m_mode == Mode::CloseAtOnce) {
+            m_requests.append(Request{});
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadable(socket); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     }
@@ -88,12 +94,22 @@ void LocalHttpServer::onReadable(QTcpSocket *socket)
 
     switch (m_mode) {
     case Mode::Silent:
+    case Mode::CloseAtOnce:
         return;
     case Mode::EndlessBody:
         socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n");
         m_endless.append(socket);
         m_pump.start();
         return;
+    case Mode::Garbage: {
+        // Binary noise of a fixed pattern: no status line, no headers.
+        QByteArray noise(8192, '\0');
+        for (qsizetype i = 0; i < noise.size(); ++i)
+            noise[i] = char((i * 131 + 7) % 251);
+        socket->write(noise);
+        socket->disconnectFromHost();
+        return;
+    }
     case Mode::Answer:
         break;
     }

@@ -22,6 +22,8 @@ public:
         Answer,      // the status and body set with answer()
         Silent,      // reads the request and never says a word
         EndlessBody, // status 200, then a body that never ends (no length, never closed)
+        CloseAtOnce, // closes each connection as soon as it is accepted, before reading a byte
+        Garbage,     // reads the request, answers bytes that are not HTTP at all, then closes
     };
 
     struct Request

@@ -5,6 +5,7 @@
 #include "playlists.h"
 #include "settings.h"
 #include "start_arguments.h"
+#include "test_probe.h"
 #include "window_control.h"
 #include "window_host.h"
 
@@ -50,7 +51,10 @@ bool Startup::run(WindowHost &host, const QStringList &arguments)
     // first frame is drawn on the render thread alongside).
     host.waitForFirstFrame(1000);
 
-    return host.startRoot(StartArguments::mediaArguments(arguments));
+    if (!host.startRoot(StartArguments::mediaArguments(arguments)))
+        return false;
+    TestProbe::startIfAsked(host);
+    return true;
 }
 
 // The desktop integration runs on a worker of its own and reports nothing to start-up; the window is

@@ -1,0 +1,145 @@
+#include "test_probe.h"
+
+#include "player_controller.h"
+#include "shell_state.h"
+#include "window_host.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// Controls whose place and visibility the file reports: what tests look for and click.
+constexpr const char *kItems[] = {"failureCard", "bufferingRing", "playSymbol", "queueRepeat"};
+
+// Items a Loader made are visual children of their place but not always its QObject children: both
+// trees are searched.
+QQuickItem *findItem(QObject *object, QLatin1String name)
+{
+    if (!object)
+        return nullptr;
+    auto *item = qobject_cast<QQuickItem *>(object);
+    if (item && object->objectName() == name)
+        return item;
+    if (item) {
+        const QList<QQuickItem *> children = item->childItems();
+        for (QQuickItem *child : children)
+            if (QQuickItem *found = findItem(child, name))
+                return found;
+    }
+    const QObjectList children = object->children();
+    for (QObject *child : children)
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    return nullptr;
+}
+
+QString repeatText(PlayerController::Repeat repeat)
+{
+    switch (repeat) {
+    case PlayerController::Repeat::All:
+        return QStringLiteral("all");
+    case PlayerController::Repeat::One:
+        return QStringLiteral("one");
+    case PlayerController::Repeat::Off:
+        break;
+    }
+    return QStringLiteral("off");
+}
+
+} // namespace
+
+void TestProbe::startIfAsked(WindowHost &host)
+{
+    const QString path = qEnvironmentVariable(kVariable);
+    if (path.isEmpty() || !host.window())
+        return;
+    new TestProbe(host.window(), host.root(), path); // a child of the window, gone with it
+}
+
+TestProbe::TestProbe(QQuickWindow *window, QQuickItem *root, const QString &path)
+    : QObject(window), m_window(window), m_root(root), m_path(path)
+{
+    if (root)
+        if (auto *shell = root->findChild<ShellState *>())
+            m_controller = shell->controller();
+    m_sinceFrame.start();
+    // Timed where the frame is presented, so a stall of either thread counts.
+    connect(window, &QQuickWindow::frameSwapped, this, &TestProbe::onFrameSwapped, Qt::DirectConnection);
+    connect(&m_redraw, &QTimer::timeout, window, &QQuickWindow::update);
+    m_redraw.start(kRedrawMs);
+    connect(&m_writer, &QTimer::timeout, this, &TestProbe::write);
+    m_writer.start(kWriteMs);
+    write();
+}
+
+void TestProbe::onFrameSwapped()
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    QMutexLocker lock(&m_frameLock);
+    const qint64 gap = m_sinceFrame.restart();
+    if (m_frames > 0) {
+        qint64 &longest = m_gapBySecond[now / 1000];
+        longest = std::max(longest, gap);
+        while (m_gapBySecond.size() > kSecondsKept)
+            m_gapBySecond.erase(m_gapBySecond.begin());
+    }
+    ++m_frames;
+    m_lastFrameMs = now;
+}
+
+void TestProbe::write()
+{
+    QJsonObject state;
+    if (m_controller) {
+        state.insert(QStringLiteral("queue"), QJsonArray::fromStringList(m_controller->queue()));
+        state.insert(QStringLiteral("index"), m_controller->index());
+        state.insert(QStringLiteral("error"), m_controller->error());
+        state.insert(QStringLiteral("repeat"), repeatText(m_controller->repeat()));
+        state.insert(QStringLiteral("playing"), m_controller->playing());
+        state.insert(QStringLiteral("position"), m_controller->position());
+        state.insert(QStringLiteral("duration"), m_controller->duration());
+    }
+    QJsonObject items;
+    if (m_window) {
+        for (const char *name : kItems) {
+            QQuickItem *item = findItem(m_window->contentItem(), QLatin1String(name));
+            if (!item)
+                continue;
+            const QPointF topLeft = item->mapToScene(QPointF(0, 0));
+            items.insert(QLatin1String(name), QJsonObject{{QStringLiteral("visible"), item->isVisible()},
+                                                          {QStringLiteral("x"), topLeft.x()},
+                                                          {QStringLiteral("y"), topLeft.y()},
+                                                          {QStringLiteral("width"), item->width()},
+                                                          {QStringLiteral("height"), item->height()}});
+        }
+    }
+    state.insert(QStringLiteral("items"), items);
+    {
+        QMutexLocker lock(&m_frameLock);
+        state.insert(QStringLiteral("frames"), m_frames);
+        state.insert(QStringLiteral("lastFrame"), m_lastFrameMs);
+        QJsonArray gaps;
+        for (auto it = m_gapBySecond.cbegin(); it != m_gapBySecond.cend(); ++it)
+            gaps.append(QJsonArray{it.key(), it.value()});
+        state.insert(QStringLiteral("gaps"), gaps);
+    }
+    state.insert(QStringLiteral("written"), QDateTime::currentMSecsSinceEpoch());
+
+    // Not one of the program's data files: no sync to the disk, but readers see the previous or the
+    // new text whole, thanks to the rename.
+    const QString temporary = m_path + QStringLiteral(".tmp");
+    QFile file(temporary);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    file.write(QJsonDocument(state).toJson(QJsonDocument::Compact));
+    file.close();
+    std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(m_path).constData());
+}
