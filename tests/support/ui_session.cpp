@@ -1,5 +1,6 @@
 #include "ui_session.h"
 
+#include "shell_state.h"
 #include "startup.h"
 #include "wait_for.h"
 #include "window_control.h"
@@ -151,6 +152,30 @@ QQuickItem *UiSession::waitForItem(const QString &objectName, int timeoutMs) con
 bool UiSession::waitFor(const std::function<bool()> &condition, int timeoutMs)
 {
     return ::waitFor(condition, timeoutMs);
+}
+
+ShellState *UiSession::shell() const
+{
+    return qobject_cast<ShellState *>(findObject(QStringLiteral("shellState")));
+}
+
+QQuickItem *UiSession::findVisibleUnder(QQuickItem *root, const std::function<bool(QQuickItem *)> &match)
+{
+    if (!root || !root->isVisible())
+        return nullptr;
+    if (match(root))
+        return root;
+    const QList<QQuickItem *> children = root->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = findVisibleUnder(child, match))
+            return found;
+    }
+    return nullptr;
+}
+
+QQuickItem *UiSession::findVisible(const std::function<bool(QQuickItem *)> &match) const
+{
+    return window() ? findVisibleUnder(window()->contentItem(), match) : nullptr;
 }
 
 QPoint UiSession::windowPoint(QQuickItem *item, QPointF at) const

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QQuickWindow;
+class ShellState;
 class WindowControl;
 class WindowHost;
 
@@ -32,11 +33,17 @@ public:
     QQuickWindow *window() const;
     WindowControl *windowControl() const;
     QQuickItem *root() const;
+    // The root screen's shell state (objectName "shellState"), null before it exists.
+    ShellState *shell() const;
 
     // The first object with that objectName anywhere in the window: items, popups and their
     // contents, non-visual objects. Null when there is none.
     QObject *findObject(const QString &objectName) const;
     QQuickItem *find(const QString &objectName) const;
+    // The first visible item of the window for which `match` holds, depth first.
+    QQuickItem *findVisible(const std::function<bool(QQuickItem *)> &match) const;
+    // The same under `root` (a hidden root or branch is not searched).
+    static QQuickItem *findVisibleUnder(QQuickItem *root, const std::function<bool(QQuickItem *)> &match);
     // Waits (processing events) until the item exists, is visible and has a size.
     QQuickItem *waitForItem(const QString &objectName, int timeoutMs = 10000) const;
     // Polls the condition while processing events, up to the deadline.

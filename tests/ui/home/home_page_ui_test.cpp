@@ -22,29 +22,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-ShellState *shellOf(const UiSession &session)
-{
-    return qobject_cast<ShellState *>(session.findObject(u"shellState"_s));
-}
-
-// The first visible item under `root` for which `match` holds.
-QQuickItem *findItem(QQuickItem *root, const std::function<bool(QQuickItem *)> &match)
-{
-    if (!root || !root->isVisible())
-        return nullptr;
-    if (match(root))
-        return root;
-    const QList<QQuickItem *> children = root->childItems();
-    for (QQuickItem *child : children) {
-        if (QQuickItem *found = findItem(child, match))
-            return found;
-    }
-    return nullptr;
-}
-
 QQuickItem *visibleText(const UiSession &session, const QString &text)
 {
-    return findItem(session.window()->contentItem(), [&](QQuickItem *item) {
+    return session.findVisible([&](QQuickItem *item) {
         return item->property("text").toString() == text && item->metaObject()->indexOfProperty("font") >= 0;
     });
 }
@@ -161,7 +141,7 @@ TEST_F(HomeUi, ClearAllEmptiesTheHistoryAtOnce)
     UiSession session;
     ASSERT_TRUE(session.ok());
     ASSERT_TRUE(tallWindow(session));
-    ShellState *shell = shellOf(session);
+    ShellState *shell = session.shell();
     QQuickItem *clear = session.waitForItem(u"clearHistoryButton"_s);
     ASSERT_NE(clear, nullptr);
     ASSERT_NE(session.find(u"recentCard_1"_s), nullptr);
@@ -183,7 +163,7 @@ TEST_F(HomeUi, ATapOnARecentCardPlaysItAndAMissingOneOnlyGoesAway)
     UiSession session;
     ASSERT_TRUE(session.ok());
     ASSERT_TRUE(tallWindow(session));
-    ShellState *shell = shellOf(session);
+    ShellState *shell = session.shell();
 
     // The missing file takes no tap, but its remove button works.
     QQuickItem *missing = session.waitForItem(u"recentCard_0"_s);
@@ -235,7 +215,7 @@ TEST_F(HomeUi, QuickAccessTileOpensItsFolderAndPlaysIt)
     UiSession session;
     ASSERT_TRUE(session.ok());
     ASSERT_TRUE(tallWindow(session));
-    ShellState *shell = shellOf(session);
+    ShellState *shell = session.shell();
     QQuickItem *tile = session.waitForItem(u"quickAccessTile_0"_s);
     ASSERT_NE(tile, nullptr);
     EXPECT_EQ(tile->property("label").toString(), u"My videos"_s);
@@ -267,7 +247,7 @@ TEST_F(HomeUi, PlaylistCardMenuRenamesAndDeletesThroughTheRealDialogs)
     UiSession session;
     ASSERT_TRUE(session.ok());
     ASSERT_TRUE(tallWindow(session));
-    ShellState *shell = shellOf(session);
+    ShellState *shell = session.shell();
     QQuickItem *card = session.waitForItem(u"playlistCard_0"_s);
     ASSERT_NE(card, nullptr);
 
@@ -322,14 +302,14 @@ TEST_F(HomeUi, PlaylistCardMenuRenamesAndDeletesThroughTheRealDialogs)
         // The page that went is deleted later: let that happen, so only the new one is found.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         page = session.waitForItem(u"homePage"_s, 100);
-        card = findItem(page, [](QQuickItem *item) { return item->objectName() == u"playlistCard_0"_s; });
-        QQuickItem *next = findItem(page, [](QQuickItem *item) { return item->objectName() == u"playlistCard_1"_s; });
+        card = UiSession::findVisibleUnder(page, [](QQuickItem *item) { return item->objectName() == u"playlistCard_0"_s; });
+        QQuickItem *next = UiSession::findVisibleUnder(page, [](QQuickItem *item) { return item->objectName() == u"playlistCard_1"_s; });
         // Laid out: the second card stands beside the first, not on it.
         return card && next && next->x() > card->x() + card->width() && textOf(card, "cardDetail") == u"1 file"_s;
     }, 15000));
     EXPECT_TRUE(UiSession::waitFor(
         [&] {
-            return textOf(findItem(page, [](QQuickItem *item) { return item->objectName() == u"recentCard_0"_s; }),
+            return textOf(UiSession::findVisibleUnder(page, [](QQuickItem *item) { return item->objectName() == u"recentCard_0"_s; }),
                           "cardTitle") == u"Sunrise"_s;
         }));
 

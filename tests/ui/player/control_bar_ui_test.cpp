@@ -23,14 +23,9 @@ namespace {
 
 constexpr int kDeadline = 20000; // ms: a cold shader cache and a loaded machine are slow
 
-ShellState *shellOf(const UiSession &session)
-{
-    return qobject_cast<ShellState *>(session.findObject(u"shellState"_s));
-}
-
 PlayerController *controllerOf(const UiSession &session)
 {
-    ShellState *shell = shellOf(session);
+    ShellState *shell = session.shell();
     return shell ? shell->controller() : nullptr;
 }
 
@@ -227,7 +222,7 @@ TEST(ControlBarUi, SubtitlesOffAndAnAddedFileIsTickedOnceThePlayerReportsIt)
     ASSERT_TRUE(session.ok());
     ScriptedDialogs dialogs;
     dialogs.files.push_back({extra});
-    shellOf(session)->setDialogs(&dialogs);
+    session.shell()->setDialogs(&dialogs);
     PlayerController *controller = controllerOf(session);
     MediaPlayerBase *player = controller->player();
     ASSERT_TRUE(UiSession::waitFor(

@@ -18,11 +18,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-ShellState *shellOf(const UiSession &session)
-{
-    return qobject_cast<ShellState *>(session.findObject(u"shellState"_s));
-}
-
 bool fileDialogShown(const UiSession &session)
 {
     QObject *dialog = session.findObject(u"fileDialog"_s);
@@ -71,7 +66,7 @@ TEST(ShellChromeUi, TheOpenButtonLeavesTheKeysToTheHomeScreenAndThePlayerView)
     const QString clip = q(media.video("clip.mkv", 30));
     UiSession session;
     ASSERT_TRUE(session.ok());
-    ShellState *shell = shellOf(session);
+    ShellState *shell = session.shell();
     ASSERT_NE(shell, nullptr);
     ASSERT_NE(session.waitForItem(u"homeLayout"_s), nullptr);
 

@@ -23,30 +23,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-ShellState *shellOf(const UiSession &session)
-{
-    return qobject_cast<ShellState *>(session.findObject(u"shellState"_s));
-}
-
-// The first visible item under `root` for which `match` holds.
-QQuickItem *findItem(QQuickItem *root, const std::function<bool(QQuickItem *)> &match)
-{
-    if (!root || !root->isVisible())
-        return nullptr;
-    if (match(root))
-        return root;
-    const QList<QQuickItem *> children = root->childItems();
-    for (QQuickItem *child : children) {
-        if (QQuickItem *found = findItem(child, match))
-            return found;
-    }
-    return nullptr;
-}
-
 // A button of the open dialog, by the text it shows.
 QQuickItem *dialogButton(const UiSession &session, const QString &text)
 {
-    return findItem(session.window()->contentItem(), [&](QQuickItem *item) {
+    return session.findVisible([&](QQuickItem *item) {
         return item->inherits("QQuickAbstractButton") && item->property("text").toString() == text;
     });
 }
@@ -91,7 +71,7 @@ TEST_F(DialogsUi, OpenFilesDialogAppearsOverTheWindowAndPlaysTheChosenClip)
     const QString clip = q(media.video("Harbour.mkv", 6));
     UiSession session;
     ASSERT_TRUE(session.ok());
-    ShellState *shell = shellOf(session);
+    ShellState *shell = session.shell();
     ASSERT_NE(shell, nullptr);
     ASSERT_NE(session.waitForItem(u"homeLayout"_s), nullptr);
 
@@ -127,7 +107,7 @@ TEST_F(DialogsUi, PlayAFolderDialogPlaysTheChosenFolder)
     media.file("Holidays/notes.txt", "x");
     UiSession session;
     ASSERT_TRUE(session.ok());
-    ShellState *shell = shellOf(session);
+    ShellState *shell = session.shell();
     ASSERT_NE(shell, nullptr);
 
     QQuickItem *button = session.waitForItem(u"openFolderButton"_s);
@@ -139,7 +119,7 @@ TEST_F(DialogsUi, PlayAFolderDialogPlaysTheChosenFolder)
     typePath(session, q(media.dir()));
     QQuickItem *entry = nullptr;
     ASSERT_TRUE(UiSession::waitFor([&] {
-        return (entry = findItem(session.window()->contentItem(), [](QQuickItem *item) {
+        return (entry = session.findVisible([](QQuickItem *item) {
                     return item->objectName().startsWith(u"folderDialogDelegate"_s) &&
                            item->property("fileName").toString() == u"Holidays"_s;
                 }));
@@ -162,7 +142,7 @@ TEST_F(DialogsUi, SubtitleDialogLoadsTheChosenFile)
     const QString srt = q(media.subtitle("other.srt", 10));
     UiSession session({clip});
     ASSERT_TRUE(session.ok());
-    ShellState *shell = shellOf(session);
+    ShellState *shell = session.shell();
     ASSERT_NE(shell, nullptr);
     ASSERT_TRUE(UiSession::waitFor(
         [&] { return shell->hasMedia() && shell->controller()->player()->duration() > 0; }, 30000));
@@ -186,7 +166,7 @@ TEST_F(DialogsUi, SaveDialogGivesTheTargetAndThePlaylistIsWrittenThere)
     ASSERT_TRUE(target.isValid());
     UiSession session;
     ASSERT_TRUE(session.ok());
-    ShellState *shell = shellOf(session);
+    ShellState *shell = session.shell();
     ASSERT_NE(shell, nullptr);
     ASSERT_NE(session.waitForItem(u"homeLayout"_s), nullptr);
 
@@ -235,7 +215,7 @@ TEST_F(DialogsUi, NewPlaylistFromTheDialogIsSavedUnderTheTypedName)
     const QString clip = q(media.video("Sunrise.mkv"));
     UiSession session;
     ASSERT_TRUE(session.ok());
-    ShellState *shell = shellOf(session);
+    ShellState *shell = session.shell();
     ASSERT_NE(shell, nullptr);
     ASSERT_NE(session.waitForItem(u"homeLayout"_s), nullptr);
 

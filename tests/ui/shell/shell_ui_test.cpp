@@ -24,11 +24,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-ShellState *shellOf(const UiSession &session)
-{
-    return qobject_cast<ShellState *>(session.findObject(u"shellState"_s));
-}
-
 // Plays what Explorer does when files are dragged over the window and released.
 void dragAndDrop(QQuickWindow *window, const QList<QUrl> &urls, bool release = true)
 {
@@ -55,7 +50,7 @@ TEST(ShellUi, DroppingASubtitleWhilePlayingShowsSubtitlesLoaded)
     const QString srt = q(media.subtitle("other.srt", 8));
     UiSession session({clip});
     ASSERT_TRUE(session.ok());
-    ShellState *shell = shellOf(session);
+    ShellState *shell = session.shell();
     ASSERT_NE(shell, nullptr);
     ASSERT_TRUE(UiSession::waitFor([&] { return shell->hasMedia(); }, 20000));
 
@@ -97,7 +92,7 @@ TEST(ShellUi, LinkDialogOpensWithTheLinkFromTheClipboard)
     // Escape: no result, nothing opens.
     session.key(Qt::Key_Escape);
     EXPECT_TRUE(UiSession::waitFor([&] { return !field->isVisible(); }));
-    EXPECT_FALSE(shellOf(session)->hasMedia());
+    EXPECT_FALSE(session.shell()->hasMedia());
 
     // Other text on the clipboard: the field starts empty; what is typed plays with https:// in front.
     QGuiApplication::clipboard()->setText(u"not a link"_s);
@@ -106,8 +101,8 @@ TEST(ShellUi, LinkDialogOpensWithTheLinkFromTheClipboard)
     EXPECT_EQ(field->property("text").toString(), QString());
     session.type(u"127.0.0.1:9/none.mp4"_s);
     session.key(Qt::Key_Return);
-    ASSERT_TRUE(UiSession::waitFor([&] { return shellOf(session)->hasMedia(); }));
-    EXPECT_EQ(shellOf(session)->controller()->queue(), QStringList{u"https://127.0.0.1:9/none.mp4"_s});
+    ASSERT_TRUE(UiSession::waitFor([&] { return session.shell()->hasMedia(); }));
+    EXPECT_EQ(session.shell()->controller()->queue(), QStringList{u"https://127.0.0.1:9/none.mp4"_s});
 }
 
 TEST(ShellUi, ClosingTheWindowWritesTheHistoryWithThePosition)
@@ -118,7 +113,7 @@ TEST(ShellUi, ClosingTheWindowWritesTheHistoryWithThePosition)
     {
         UiSession session({clip});
         ASSERT_TRUE(session.ok());
-        ShellState *shell = shellOf(session);
+        ShellState *shell = session.shell();
         ASSERT_NE(shell, nullptr);
         ASSERT_TRUE(UiSession::waitFor(
             [&] { return shell->hasMedia() && shell->controller()->player()->position() > 1.5; }, 30000));
@@ -162,7 +157,7 @@ TEST(ShellUi, ClipsOnTheCommandLinePlayAndTheWindowTitleFollowsTheItem)
     const QString second = q(media.video("Sunrise.mkv", 30));
     UiSession session({second, first}); // queued in name order: Harbour, then Sunrise
     ASSERT_TRUE(session.ok());
-    ShellState *shell = shellOf(session);
+    ShellState *shell = session.shell();
     ASSERT_NE(shell, nullptr);
     QQuickWindow *window = session.window();
     PlayerController *controller = shell->controller();
