@@ -2,6 +2,8 @@
 #
 #   kavro_add_gtest(<target> SOURCES ... [LIBS ...] [LABELS unit|integration|ui] [PROPERTIES ...])
 #       A GoogleTest executable on the host platform; each test case becomes one ctest test.
+#       Unit and integration tests are also gathered under the target `unit_integration_tests`
+#       (tests/CMakeLists.txt), so a build can make only those (the sanitized run does).
 #   kavro_add_win_test(<target> SOURCES ... [LIBS ...] [ARGS ...])
 #       Windows build only: a test executable run under Wine (label "win"), inside the shared
 #       Wine session fixture (private prefix in the build folder, wineserver started once).
@@ -42,6 +44,9 @@ function(kavro_add_gtest target)
     endif()
     add_executable(${target} ${T_SOURCES})
     target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+    if(T_LABELS MATCHES "unit|integration")
+        set_property(GLOBAL APPEND PROPERTY KAVRO_UNIT_INTEGRATION_TARGETS ${target})
+    endif()
     # Discovery runs at test time, so listing never needs a display at build time.
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -24,12 +25,15 @@
 #include <filesystem>
 #include <thread>
 
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char **environ;
 
 using Items = std::vector<std::string>;
 
@@ -80,6 +84,8 @@ protected:
             player.waitForFinished();
             return -1;
         }
+        // The server queued the items before it answered: they are here once posted events are.
+        QCoreApplication::sendPostedEvents();
         return player.exitStatus() == QProcess::NormalExit ? player.exitCode() : -1;
     }
 
@@ -105,6 +111,7 @@ protected:
             ::waitpid(child, &status, 0);
             return -1;
         }
+        QCoreApplication::sendPostedEvents();
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
@@ -163,6 +170,42 @@ TEST_F(HandOffTest, RecordsBeforeReadyArriveOnceThenEachRecordIsOneOpen)
     EXPECT_EQ(channel.ready(), Items{});
 }
 
+// The running instance's UI thread busy (a file loading, a screen being built): starts are answered
+// all the same, without it, and their items reach it in the order the starts came once it is free.
+// Were the answer given on the UI thread, each messenger here would wait out its whole hand-off
+// time and fail while this thread does not run its event loop.
+TEST_F(HandOffTest, StartsAreAnsweredWhileTheUiThreadIsBusyAndOpenInOrderAfter)
+{
+    serve();
+    channel.ready();
+    std::vector<int> codes;
+    std::atomic<bool> done{false};
+    std::thread starts([&] {
+        for (const char *clip : {"/m/one.mkv", "/m/two.mkv", "/m/three.mkv"}) {
+            char *argv[] = {const_cast<char *>(KAVRO_PLAYER_PATH), const_cast<char *>(clip), nullptr};
+            pid_t pid = -1;
+            int status = -1;
+            if (::posix_spawn(&pid, KAVRO_PLAYER_PATH, nullptr, nullptr, argv, environ) == 0)
+                ::waitpid(pid, &status, 0);
+            codes.push_back(pid > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        }
+        done = true;
+    });
+    // Busy: no event loop on this thread until the three starts have ended (or far past their time).
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const bool endedWhileBusy = done;
+    starts.join();
+    EXPECT_TRUE(endedWhileBusy);
+    EXPECT_EQ(codes, (std::vector<int>{0, 0, 0}));
+    EXPECT_TRUE(opened.empty()); // nothing reaches the UI thread behind its back
+
+    EXPECT_TRUE(waitFor([&] { return opened.size() == 3; }, 10000));
+    EXPECT_EQ(opened, (std::vector<Items>{{"/m/one.mkv"}, {"/m/two.mkv"}, {"/m/three.mkv"}}));
+    EXPECT_EQ(raised, 3);
+}
+
 TEST_F(HandOffTest, MessengerRetriesUntilTheSocketAppears)
 {
     // The lock is held but nothing listens yet, as while the running instance starts.
@@ -175,6 +218,7 @@ TEST_F(HandOffTest, MessengerRetriesUntilTheSocketAppears)
     EXPECT_FALSE(finished.wait(500)) << "the messenger gave up without a listener";
     serve();
     ASSERT_TRUE(finished.count() > 0 || finished.wait(20000));
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(player.exitCode(), 0);
     EXPECT_EQ(channel.ready(), Items{"/m/late.mkv"});
 }
@@ -201,10 +245,11 @@ TEST_F(HandOffTest, ReceiverChecksTheRecord)
     };
     for (const auto &c : cases) {
         // The send blocks this thread, so it runs on another while the event loop serves.
-        int reply = -2;
+        std::atomic<int> reply{-2};
         std::thread sender([&] { reply = instance::SendRecord(path, c.tag, c.payload, 10000); });
         ASSERT_TRUE(waitFor([&] { return reply != -2; }, 15000));
         sender.join();
+        QCoreApplication::sendPostedEvents();
         EXPECT_EQ(reply, c.reply) << c.name;
     }
     EXPECT_EQ(raised, 5);
@@ -239,10 +284,11 @@ TEST_F(HandOffTest, AnnouncedSizeBeyondTheLimitIsRefused)
 // Sends one record from another thread while this one serves; the reply byte (-1: none).
 int sendServed(const std::string &path, const std::string &payload)
 {
-    int reply = -2;
+    std::atomic<int> reply{-2};
     std::thread sender([&] { reply = instance::SendRecord(path, instance::kSocketRecordTag, payload, 10000); });
     waitFor([&] { return reply != -2; }, 15000);
     sender.join();
+    QCoreApplication::sendPostedEvents();
     return reply;
 }
 

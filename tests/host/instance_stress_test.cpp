@@ -32,11 +32,6 @@ namespace {
 
 using namespace realplayer;
 
-// Disabled: while the window's test probe runs (KAVRO_TEST_PROBE), the running player answers no
-// hand-off on its instance socket (a start without the probe is served as usual), so these cases
-// cannot yet tell a fault of the player from one of the probe. Run them with
-// --gtest_also_run_disabled_tests once the probe no longer interferes.
-
 // A stall of the interface this long would be plain to any user; anything shorter is only reported.
 constexpr qint64 kSaneGapMs = 10000;
 
@@ -119,6 +114,8 @@ protected:
         RealPlayerTest::SetUp();
         enableProbe();
     }
+    // Waits for the running player's first frames: what comes before is its start, measured elsewhere.
+    bool waitForDrawing() { return waitFor([&] { return probe().frames() > 0; }, 60000); }
     // Waits until the probe reports a frame drawn after `moment`: the window still draws.
     bool framesAfter(qint64 moment, int timeoutMs = 30000)
     {
@@ -137,14 +134,14 @@ protected:
 // A selection of a hundred files opened at once while the player runs: a hundred starts within a
 // moment, each handing over one file. Every start ends with 0 and no second window appears; every
 // file is in the queue exactly once.
-TEST_F(InstanceStress, DISABLED_StormOfAHundredStartsQueuesEveryClipOnce)
+TEST_F(InstanceStress, StormOfAHundredStartsQueuesEveryClipOnce)
 {
     constexpr int kStarts = 100;
     MediaFixtures media;
     const QStringList clips = clipsNamed(media, "Storm %1.mkv", kStarts);
 
     startFirst();
-    ASSERT_TRUE(waitFor([&] { return probe().valid(); }, 30000)) << "no probe file";
+    ASSERT_TRUE(waitForDrawing()) << "the window draws nothing";
     const qint64 stormStart = now();
     std::vector<pid_t> starts;
     // Started in a shuffled order, as a file manager does not promise any.
@@ -195,7 +192,7 @@ TEST_F(InstanceStress, DISABLED_StormOfAHundredStartsQueuesEveryClipOnce)
 // its lock dies with it, its socket file stays behind. Two starts made at once right after it
 // (one with a clip): one becomes the player (the stale socket replaced), the other hands its
 // command line over and ends; there is one window, and the clip is in its queue.
-TEST_F(InstanceStress, DISABLED_KilledPlayerIsReplacedByOneOfTwoRacingStarts)
+TEST_F(InstanceStress, KilledPlayerIsReplacedByOneOfTwoRacingStarts)
 {
     constexpr int kKills = 5;
     MediaFixtures media;
@@ -254,7 +251,7 @@ TEST_F(InstanceStress, DISABLED_KilledPlayerIsReplacedByOneOfTwoRacingStarts)
 
 // Peers that follow the protocol badly or not at all. None may stop the player drawing or serving
 // the next honest start, and nothing named in a malformed record is ever opened.
-TEST_F(InstanceStress, DISABLED_HostilePeersNeitherStallThePlayerNorOpenAnything)
+TEST_F(InstanceStress, HostilePeersNeitherStallThePlayerNorOpenAnything)
 {
     constexpr int kCrowd = 200;
     MediaFixtures media;
@@ -271,7 +268,7 @@ TEST_F(InstanceStress, DISABLED_HostilePeersNeitherStallThePlayerNorOpenAnything
     ::setrlimit(RLIMIT_NOFILE, &limit);
 
     startFirst();
-    ASSERT_TRUE(waitFor([&] { return probe().valid(); }, 30000)) << "no probe file";
+    ASSERT_TRUE(waitForDrawing()) << "the window draws nothing";
     const QString path = socketPath();
     const qint64 start = now();
 
@@ -298,30 +295,33 @@ TEST_F(InstanceStress, DISABLED_HostilePeersNeitherStallThePlayerNorOpenAnything
     // A record cut short by its sender going away: the items it names stay unopened.
     RawPeer *cut = peer(record(instance::kSocketRecordTag, std::uint32_t(truncated.size() + 50), truncated + '\0'));
     cut->close();
+
+    // Refused at once.
+    for (const auto &[name, p] : {std::pair{"huge", huge}, {"another tag", otherTag}, {"garbage", garbage}})
+        EXPECT_TRUE(waitFor([&] { return p->reply() == 0; }, 20000)) << name << ": " << p->reply();
+
+    // Then many clients at once, half of them stalling after a header. The player serves a bounded
+    // number at a time and drops the longest waiting beyond that, so the stalled peers above may go
+    // now or when their time is up, but never with an answer.
     int crowdConnected = 0;
     for (int i = 0; i < kCrowd; ++i)
         crowdConnected += peer(i % 2 ? std::string() : instance::socketHeader(instance::kSocketRecordTag, 64))
                               ->connected();
 
-    // Refused at once, whatever else is going on.
-    for (const auto &[name, p] : {std::pair{"huge", huge}, {"another tag", otherTag}, {"garbage", garbage}})
-        EXPECT_TRUE(waitFor([&] { return p->reply() == 0; }, 20000)) << name << ": " << p->reply();
-
-    // With all of them still connected and silent, an honest start is served as usual.
+    // With the crowd connected, an honest start is served as usual.
     const qint64 honestStart = now();
     EXPECT_EQ(startAgain({honest}), 0);
     const qint64 honestMs = now() - honestStart;
     EXPECT_TRUE(waitFor([&] { return probe().queue() == QStringList{honest}; }, 30000))
         << probe().queue().join(" | ").toStdString();
-    for (const auto &[name, p] : {std::pair{"silent", silent}, {"half a header", halfHeader},
-                                  {"half a record", halfRecord}, {"huge record, stalled", hugeStalled}})
-        EXPECT_EQ(p->reply(), -2) << name << " answered before its time was up";
     const qint64 busyEnd = now();
 
-    // Stalled peers are dropped once their time is up, without an answer.
-    for (const auto &[name, p] : {std::pair{"silent", silent}, {"half a header", halfHeader},
-                                  {"half a record", halfRecord}, {"huge record, stalled", hugeStalled}})
-        EXPECT_TRUE(waitFor([&] { return p->reply() == -1; }, 60000)) << name << " never dropped";
+    // Stalled peers end without an answer: dropped for room or once their time is up.
+    const std::pair<const char *, RawPeer *> stalled[] = {
+        {"silent", silent}, {"half a header", halfHeader}, {"half a record", halfRecord},
+        {"huge record, stalled", hugeStalled}};
+    for (const auto &[name, p] : stalled)
+        EXPECT_TRUE(waitFor([&] { return p->reply() == -1; }, 60000)) << name << ": " << p->reply();
     int crowdDropped = 0;
     for (const auto &p : peers)
         crowdDropped += p->reply() == -1;

@@ -36,9 +36,7 @@ protected:
     }
 };
 
-// Disabled for the same reason as the stress cases (instance_stress_test.cpp): the second and third
-// queues are handed over, which the probed player does not answer yet.
-TEST_F(NetworkFaults, DISABLED_FailedLinkShowsTheFailureAndSkipsToTheNextItemWhileTheWindowDraws)
+TEST_F(NetworkFaults, FailedLinkShowsTheFailureAndSkipsToTheNextItemWhileTheWindowDraws)
 {
     MediaFixtures media;
     const struct
@@ -53,7 +51,9 @@ TEST_F(NetworkFaults, DISABLED_FailedLinkShowsTheFailureAndSkipsToTheNextItemWhi
     LocalHttpServer server;
     ASSERT_TRUE(server.listen());
 
-    bool started = false;
+    // A running player that has drawn its first frames; each queue is handed to it.
+    startFirst();
+    ASSERT_TRUE(waitFor([&] { return probe().frames() > 0; }, 60000)) << "the window draws nothing";
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         server.setMode(c.mode);
@@ -63,12 +63,7 @@ TEST_F(NetworkFaults, DISABLED_FailedLinkShowsTheFailureAndSkipsToTheNextItemWhi
         const QString next = q(media.video({.name = "Next " + std::to_string(asked) + ".mkv",
                                             .seconds = 30, .width = 160, .height = 120}));
         const qint64 begin = now();
-        if (!started) {
-            startFirst({link, next});
-            started = true;
-        } else {
-            ASSERT_EQ(startAgain({link, next}), 0);
-        }
+        ASSERT_EQ(startAgain({link, next}), 0);
         ASSERT_TRUE(waitFor([&] { return probe().queue() == QStringList{link, next} && probe().index() == 0; },
                             60000))
             << probe().queue().join(" | ").toStdString();

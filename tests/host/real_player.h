@@ -117,15 +117,18 @@ struct Probe
     {
         return state.value("items").toObject().value(name).toObject().value("visible").toBool();
     }
-    // The longest gap between two frames that ended within [from, to] (wall clock, ms since the
-    // epoch); a gap is kept under the second it ended in, so the bounds are whole seconds.
+    // The longest gap between two frames that overlaps [from, to] (wall clock, ms since the epoch).
+    // A gap is kept under the second it ended in, so a stall that began inside the span and ended
+    // after it counts too; the bounds are whole seconds.
     qint64 longestGap(qint64 from, qint64 to) const
     {
         qint64 longest = 0;
         for (const QJsonValue &v : state.value("gaps").toArray()) {
             const qint64 second = qint64(v.toArray().at(0).toDouble());
-            if (second >= from / 1000 && second <= to / 1000)
-                longest = std::max(longest, qint64(v.toArray().at(1).toDouble()));
+            const qint64 gap = qint64(v.toArray().at(1).toDouble());
+            const qint64 endedBy = second * 1000 + 999, began = second * 1000 - gap;
+            if (endedBy >= from && began <= to)
+                longest = std::max(longest, gap);
         }
         return longest;
     }

@@ -1,18 +1,19 @@
 #pragma once
-// Linux and other Unix systems: serves the instance socket the host bound, on the UI thread. Every
-// connection carries one hand-off record (tag, byte count, NUL-ended byte items) and gets a one-byte
-// answer: 1 accepted, 0 refused. Only processes of the same user are served.
+// Linux and other Unix systems: serves the instance socket the host bound. Every connection carries
+// one hand-off record (tag, byte count, NUL-ended byte items) and gets a one-byte answer: 1 accepted,
+// 0 refused. Only processes of the same user are served.
+//
+// The socket is read and answered on a thread of its own: a start that hands its command line over
+// gets its answer as soon as the record is received and checked, however busy the UI thread is
+// (loading a file, building a screen). The items then reach `deliver` on the thread that made the
+// server, in the order they were received.
 
-#include <QList>
 #include <QObject>
-#include <QTimer>
+#include <QThread>
 
 #include <functional>
 #include <string>
 #include <vector>
-
-class QLocalSocket;
-class QSocketNotifier;
 
 class NativeInstanceServer : public QObject
 {
@@ -36,14 +37,11 @@ public:
     static constexpr int kRetryMs = 200;
 
 private:
-    void acceptConnections();
-    bool dropOldestPeer();
-    void readRecord(QLocalSocket *socket);
-    static void answer(QLocalSocket *socket, unsigned char reply);
+    class Reader;
 
-    int m_listening = -1;
-    QSocketNotifier *m_notifier = nullptr;
-    QList<QLocalSocket *> m_peers; // oldest first
-    QTimer m_retry;
+    void received(std::vector<std::string> items);
+
+    QThread m_thread;
+    Reader *m_reader = nullptr; // lives on m_thread
     Deliver m_deliver;
 };

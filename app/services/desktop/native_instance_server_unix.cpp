@@ -2,8 +2,10 @@
 
 #include "instance_record.h"
 
+#include <QList>
 #include <QLocalSocket>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QVariant>
 
 #include <cerrno>
@@ -33,40 +35,94 @@ bool peerHungUp(qintptr fd)
 
 } // namespace
 
+// The socket's side of the server, on the server's thread: accepts peers, reads each one's record,
+// answers it, and passes the items on.
+class NativeInstanceServer::Reader : public QObject
+{
+public:
+    Reader(int listening, std::function<void(std::vector<std::string>)> received);
+    ~Reader() override;
+
+    bool isListening() const { return m_notifier != nullptr; }
+
+private:
+    void acceptConnections();
+    bool dropOldestPeer();
+    void readRecord(QLocalSocket *socket);
+    static void answer(QLocalSocket *socket, unsigned char reply);
+
+    int m_listening = -1;
+    QSocketNotifier *m_notifier = nullptr;
+    QList<QLocalSocket *> m_peers; // oldest first
+    QTimer *m_retry = nullptr;
+    std::function<void(std::vector<std::string>)> m_received;
+};
+
 NativeInstanceServer::NativeInstanceServer(int listeningSocket, Deliver deliver, QObject *parent)
     : QObject(parent), m_deliver(std::move(deliver))
 {
-    m_listening = listeningSocket >= 0 ? ::fcntl(listeningSocket, F_DUPFD_CLOEXEC, 0) : -1;
-    if (m_listening < 0)
+    const int listening = listeningSocket >= 0 ? ::fcntl(listeningSocket, F_DUPFD_CLOEXEC, 0) : -1;
+    if (listening < 0)
         return;
-    // Accepting must never block the UI thread.
+    m_reader = new Reader(listening, [this](std::vector<std::string> items) {
+        // Queued to the thread that made the server; dropped if the server is gone by then.
+        QMetaObject::invokeMethod(
+            this, [this, items = std::move(items)]() mutable { received(std::move(items)); },
+            Qt::QueuedConnection);
+    });
+    m_thread.setObjectName(QStringLiteral("instance socket"));
+    m_reader->moveToThread(&m_thread);
+    m_thread.start();
+}
+
+NativeInstanceServer::~NativeInstanceServer()
+{
+    if (m_reader) {
+        // Its notifier and sockets must go on their own thread.
+        Reader *reader = m_reader;
+        QMetaObject::invokeMethod(reader, [reader] { delete reader; }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+}
+
+bool NativeInstanceServer::isListening() const
+{
+    return m_reader && m_reader->isListening();
+}
+
+void NativeInstanceServer::received(std::vector<std::string> items)
+{
+    if (m_deliver)
+        m_deliver(std::move(items));
+}
+
+NativeInstanceServer::Reader::Reader(int listening, std::function<void(std::vector<std::string>)> received)
+    : m_listening(listening), m_received(std::move(received))
+{
+    // Accepting must never block the thread.
     ::fcntl(m_listening, F_SETFL, ::fcntl(m_listening, F_GETFL) | O_NONBLOCK);
     // Our own accept loop rather than QLocalServer's, which stops listening for good on the first
     // failed accept (a process out of file descriptors): every later start would then find no
     // instance and become a second player.
     m_notifier = new QSocketNotifier(qintptr(m_listening), QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &NativeInstanceServer::acceptConnections);
-    m_retry.setSingleShot(true);
-    m_retry.setInterval(kRetryMs);
-    connect(&m_retry, &QTimer::timeout, this, [this] {
+    connect(m_notifier, &QSocketNotifier::activated, this, &Reader::acceptConnections);
+    m_retry = new QTimer(this);
+    m_retry->setSingleShot(true);
+    m_retry->setInterval(kRetryMs);
+    connect(m_retry, &QTimer::timeout, this, [this] {
         m_notifier->setEnabled(true);
         acceptConnections();
     });
 }
 
-NativeInstanceServer::~NativeInstanceServer()
+NativeInstanceServer::Reader::~Reader()
 {
     delete m_notifier;
-    if (m_listening >= 0)
-        ::close(m_listening);
+    ::close(m_listening);
 }
 
-bool NativeInstanceServer::isListening() const
-{
-    return m_notifier != nullptr;
-}
-
-void NativeInstanceServer::acceptConnections()
+void NativeInstanceServer::Reader::acceptConnections()
 {
     for (;;) {
         const int fd = ::accept4(m_listening, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
@@ -80,7 +136,7 @@ void NativeInstanceServer::acceptConnections()
             if (dropOldestPeer())
                 continue;
             m_notifier->setEnabled(false);
-            m_retry.start();
+            m_retry->start();
             return;
         }
         if (!sameUser(fd)) {
@@ -104,7 +160,7 @@ void NativeInstanceServer::acceptConnections()
     }
 }
 
-bool NativeInstanceServer::dropOldestPeer()
+bool NativeInstanceServer::Reader::dropOldestPeer()
 {
     // Never one already answered: its sender would miss the answer, send again, and the items
     // would open twice. Those go on their own as soon as the answer is out.
@@ -121,14 +177,14 @@ bool NativeInstanceServer::dropOldestPeer()
     return false;
 }
 
-void NativeInstanceServer::answer(QLocalSocket *socket, unsigned char reply)
+void NativeInstanceServer::Reader::answer(QLocalSocket *socket, unsigned char reply)
 {
     socket->write(reinterpret_cast<const char *>(&reply), 1);
     socket->flush();
     socket->disconnectFromServer();
 }
 
-void NativeInstanceServer::readRecord(QLocalSocket *socket)
+void NativeInstanceServer::Reader::readRecord(QLocalSocket *socket)
 {
     if (socket->property("kavroAnswered").toBool() ||
         socket->bytesAvailable() < qint64(instance::kSocketHeaderSize))
@@ -151,9 +207,10 @@ void NativeInstanceServer::readRecord(QLocalSocket *socket)
         socket->abort();
         return;
     }
-    if (m_deliver)
-        m_deliver(instance::decodeSocketItems(reinterpret_cast<const unsigned char *>(payload.constData()),
-                                              std::size_t(payload.size())));
+    // Answered once the items are queued for the UI thread, not once they are opened there: the
+    // sender's wait never depends on how busy that thread is.
+    m_received(instance::decodeSocketItems(reinterpret_cast<const unsigned char *>(payload.constData()),
+                                           std::size_t(payload.size())));
     answer(socket, instance::kReplyAccepted);
 }
 

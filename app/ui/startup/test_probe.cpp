@@ -6,10 +6,12 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutexLocker>
+#include <QSet>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,25 +22,31 @@ namespace {
 constexpr const char *kItems[] = {"failureCard", "bufferingRing", "playSymbol", "queueRepeat"};
 
 // Items a Loader made are visual children of their place but not always its QObject children: both
-// trees are searched.
-QQuickItem *findItem(QObject *object, QLatin1String name)
+// trees are searched. Most items are in both, so each object is visited once: following both trees
+// blindly doubles the work at every level of nesting.
+QHash<QString, QQuickItem *> findItems(QObject *root)
 {
-    if (!object)
-        return nullptr;
-    auto *item = qobject_cast<QQuickItem *>(object);
-    if (item && object->objectName() == name)
-        return item;
-    if (item) {
-        const QList<QQuickItem *> children = item->childItems();
-        for (QQuickItem *child : children)
-            if (QQuickItem *found = findItem(child, name))
-                return found;
+    QHash<QString, QQuickItem *> found;
+    QSet<QObject *> seen;
+    QList<QObject *> next{root};
+    while (!next.isEmpty()) {
+        QObject *object = next.takeLast();
+        if (!object || seen.contains(object))
+            continue;
+        seen.insert(object);
+        auto *item = qobject_cast<QQuickItem *>(object);
+        if (item) {
+            const QString name = object->objectName();
+            for (const char *wanted : kItems)
+                if (name == QLatin1String(wanted) && !found.contains(name))
+                    found.insert(name, item);
+            const QList<QQuickItem *> children = item->childItems();
+            for (QQuickItem *child : children)
+                next.append(child);
+        }
+        next.append(object->children());
     }
-    const QObjectList children = object->children();
-    for (QObject *child : children)
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    return nullptr;
+    return found;
 }
 
 QString repeatText(PlayerController::Repeat repeat)
@@ -84,13 +92,12 @@ void TestProbe::onFrameSwapped()
 {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     QMutexLocker lock(&m_frameLock);
+    // The first gap runs from the probe's start: a window that draws nothing at all is a stall too.
     const qint64 gap = m_sinceFrame.restart();
-    if (m_frames > 0) {
-        qint64 &longest = m_gapBySecond[now / 1000];
-        longest = std::max(longest, gap);
-        while (m_gapBySecond.size() > kSecondsKept)
-            m_gapBySecond.erase(m_gapBySecond.begin());
-    }
+    qint64 &longest = m_gapBySecond[now / 1000];
+    longest = std::max(longest, gap);
+    while (m_gapBySecond.size() > kSecondsKept)
+        m_gapBySecond.erase(m_gapBySecond.begin());
     ++m_frames;
     m_lastFrameMs = now;
 }
@@ -109,8 +116,9 @@ void TestProbe::write()
     }
     QJsonObject items;
     if (m_window) {
+        const QHash<QString, QQuickItem *> found = findItems(m_window->contentItem());
         for (const char *name : kItems) {
-            QQuickItem *item = findItem(m_window->contentItem(), QLatin1String(name));
+            QQuickItem *item = found.value(QLatin1String(name));
             if (!item)
                 continue;
             const QPointF topLeft = item->mapToScene(QPointF(0, 0));
