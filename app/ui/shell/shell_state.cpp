@@ -15,6 +15,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
+#include <algorithm>
 #include <exception>
 
 Q_LOGGING_CATEGORY(lcShell, "kavro.shell")
@@ -217,7 +218,16 @@ void ShellState::onOpenedFiles(const QStringList &args)
 
 void ShellState::onBatch(const QStringList &paths, bool add)
 {
-    const ForwardedLaunches::Context context{!m_initialPaths.isEmpty(), hasMedia(), m_created.elapsed()};
+    ForwardedLaunches::Context context{!m_initialPaths.isEmpty(), hasMedia(), m_created.elapsed()};
+    // A large selection opened from the file manager while the player runs can arrive in more than
+    // one batch (one process per file, a busy machine): what follows it shortly joins its queue as
+    // files following a start with files do, instead of replacing it and losing the first part.
+    // An explicit "--add" keeps its own meaning.
+    if (!add && m_selectionOpened.isValid() && m_selectionOpened.elapsed() < ForwardedLaunches::mergeWindowMs) {
+        context.startedWithPaths = true;
+        context.msSinceStart = m_selectionOpened.elapsed();
+    }
+    m_selectionOpened.invalidate();
     switch (ForwardedLaunches::route(paths, add, context)) {
     case ForwardedLaunches::Route::Merge:
         (void)m_controller->mergeSorted(paths);
@@ -228,6 +238,8 @@ void ShellState::onBatch(const QStringList &paths, bool add)
         return;
     case ForwardedLaunches::Route::Replace:
         (void)m_controller->openAll(paths);
+        if (std::all_of(paths.begin(), paths.end(), &ForwardedLaunches::isPlainFile))
+            m_selectionOpened.start();
         return;
     }
 }

@@ -119,6 +119,9 @@ private:
     QPointer<WindowService> m_window;
     QStringList m_initialPaths;
     QElapsedTimer m_created;
+    // Since the last forwarded batch of plain files that opened a new queue: the rest of that
+    // selection may still be arriving.
+    QElapsedTimer m_selectionOpened;
     bool m_dragOver = false;
     bool m_started = false;
     bool m_closing = false;

@@ -208,6 +208,28 @@ TEST_F(Shell, FilesForwardedJustAfterAStartWithAFileJoinOneSortedQueue)
     EXPECT_EQ(toast(), QString());
 }
 
+// A selection handed over while the player runs, arriving in two batches (the second after the
+// debounce ran out): the second part joins the first instead of replacing it. Long after, a new
+// selection replaces the queue again.
+TEST_F(Shell, ASelectionForwardedInTwoBatchesWhileRunningKeepsBothParts)
+{
+    const QString a = q(media.video("a.mkv", 10)), b = q(media.video("b.mkv")), c = q(media.video("c.mkv")),
+                  d = q(media.video("d.mkv"));
+    make();
+    shell->onOpenedFiles({c});
+    shell->onOpenedFiles({a});
+    ASSERT_TRUE(waitFor([&] { return queue() == QStringList{a, c}; }, 5000));
+    QTest::qWait(ForwardedLaunches::debounceMs + 100);
+    shell->onOpenedFiles({b});
+    ASSERT_TRUE(waitFor([&] { return queue().size() == 3; }, 5000)) << queue().join(" | ").toStdString();
+    EXPECT_EQ(queue(), (QStringList{a, b, c}));
+    EXPECT_EQ(toast(), QString());
+
+    QTest::qWait(int(ForwardedLaunches::mergeWindowMs) + 200);
+    shell->onOpenedFiles({d});
+    ASSERT_TRUE(waitFor([&] { return queue() == QStringList{d}; }, 5000)) << queue().join(" | ").toStdString();
+}
+
 TEST_F(Shell, AddWithTwoFilesWhilePlayingAppendsThemWithTheCount)
 {
     const QString a = q(media.video("a.mkv", 10)), b = q(media.video("b.mkv")), c = q(media.video("c.mkv"));
