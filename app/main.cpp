@@ -5,6 +5,7 @@
 #include "session_end.h"
 #include "start_arguments.h"
 #include "startup.h"
+#include "startup_trace.h"
 #include "window_host.h"
 
 #include <QCoreApplication>
@@ -31,6 +32,7 @@ void kavro_app_set_host(HostServices *host)
 
 int kavro_app_main(int argc, char **argv)
 {
+    startuptrace::mark("library-loaded");
     // Taken before Qt sees argv: Qt removes its own options from it.
     const QStringList arguments = StartArguments::fromArgv(argc, argv);
     if (StartArguments::hasUnregister(arguments))
@@ -42,6 +44,7 @@ int kavro_app_main(int argc, char **argv)
     QGuiApplication app(toolkitArgc, argv);
     sessionend::watch();
     Startup::prepareToolkit();
+    startuptrace::mark("application");
 
     WindowHost host;
     if (!Startup::run(host, arguments))

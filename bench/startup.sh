@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Start-up of kavro_player against mpv under Xvfb, in the same invocation: process start to the
-# first frame drawn (ours: the window's first swapped frame, then the home screen's; mpv: its window mapped, mpv draws
-# nothing before) and resident memory a second later. Reported, not asserted; the goals are a first
-# frame no later than mpv's window and at most 1.5x mpv's memory.
+# Start-up of kavro_player against mpv (and VLC and Haruna when they are installed) under Xvfb, in
+# the same invocation, runs alternating between the programs: process start to the home screen
+# drawn (ours: the first frame of the complete home screen; the others: their window mapped) and
+# resident memory a second later. Also ours alone: each step of start-up, from the lines the player
+# prints with KAVRO_REPORT_FIRST_FRAME. Reported, not asserted; the goals are a home screen drawn no
+# later than the quickest window among the others and at most mpv's memory.
 # Usage: bench/startup.sh [RUNS]   (runs itself under xvfb-run when there is no display)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -38,7 +40,7 @@ poll_while_alive() {
 }
 
 # Ours: wait for the marker lines the player prints on its first frame (the window in its page
-# colour) and on the first frame of the complete home screen.
+# colour) and on the first frame of the complete home screen; the phase lines go to $work/phases.
 kavro_once() {
     local start pid t home=""
     start=$(now_ms)
@@ -49,36 +51,76 @@ kavro_once() {
     poll_while_alive "$pid" "$work/kavro.err" grep -q "kavro: home frame" "$work/kavro.err"
     home=$(($(now_ms) - start))
     sleep 1
-    echo "$t $(rss_kb "$pid") $home"
+    echo "$home $(rss_kb "$pid") $t"
+    awk -v s="$start" '$1 == "kavro:" && $2 == "phase" {print $3, $4 - s}' "$work/kavro.err" >>"$work/phases"
     kill "$pid"; wait "$pid" 2>/dev/null || true
 }
 
-# mpv: wait for its window to be mapped.
-mpv_once() {
-    local start pid t
+# Another player: started with its arguments after the window title to wait for; its window mapped.
+# VLC refuses to run as root: as root, the others run as nobody, with a home of their own.
+peer_home=$work/peer-home
+mkdir -p "$peer_home"
+chmod 755 "$work"
+as_user=()
+if [ "$(id -u)" = 0 ]; then
+    chown nobody "$peer_home"
+    # The display's key, readable by that user.
+    if [ -n "${XAUTHORITY:-}" ] && [ -f "$XAUTHORITY" ]; then
+        cp "$XAUTHORITY" "$work/xauth" && chmod 644 "$work/xauth"
+    fi
+    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+fi
+peer_once() {
+    local title=$1 start pid t
+    shift 1
     start=$(now_ms)
-    mpv --no-config --idle=yes --force-window=yes --ao=null --title=kavro-bench-mpv >/dev/null 2>&1 &
+    "${as_user[@]}" env HOME="$peer_home" XDG_RUNTIME_DIR= XDG_CONFIG_HOME="$peer_home/.config" \
+        XDG_DATA_HOME="$peer_home/.local/share" XDG_CACHE_HOME="$peer_home/.cache" \
+        XAUTHORITY="$([ -f "$work/xauth" ] && echo "$work/xauth" || echo "${XAUTHORITY:-}")" \
+        "$@" >"$work/peer.log" 2>&1 &
     pid=$!
     # Polled: a window that goes away during a search makes xdotool --sync fail with BadWindow.
-    poll_while_alive "$pid" /dev/null xdotool search --onlyvisible --name '^kavro-bench-mpv$'
+    poll_while_alive "$pid" "$work/peer.log" xdotool search --onlyvisible --name "$title"
     t=$(($(now_ms) - start))
     sleep 1
     echo "$t $(rss_kb "$pid")"
     kill "$pid"; wait "$pid" 2>/dev/null || true
 }
 
-kavro_once >/dev/null; mpv_once >/dev/null # warm the caches (Mesa shaders, libraries)
-: >"$work/kavro"; : >"$work/mpv"
+peers=(mpv)
+mpv_once() {
+    peer_once '^kavro-bench-mpv$' mpv --no-config --idle=yes --force-window=yes --ao=null --title=kavro-bench-mpv
+}
+if command -v vlc >/dev/null; then
+    peers+=(vlc)
+    vlc_once() { peer_once 'VLC media player' vlc -I qt --no-qt-privacy-ask --no-one-instance --aout=dummy; }
+fi
+if command -v haruna >/dev/null; then
+    peers+=(haruna)
+    haruna_once() { peer_once 'Haruna' haruna; }
+fi
+
+kavro_once >/dev/null # warm the caches (Mesa shaders, libraries)
+: >"$work/kavro"; : >"$work/phases"
+for p in "${peers[@]}"; do "${p}_once" >/dev/null; : >"$work/$p"; done
 for _ in $(seq "$runs"); do
     kavro_once >>"$work/kavro"
-    mpv_once >>"$work/mpv"
+    for p in "${peers[@]}"; do "${p}_once" >>"$work/$p"; done
 done
-kt=$(cut -d' ' -f1 "$work/kavro" | median); km=$(cut -d' ' -f2 "$work/kavro" | median)
-kh=$(cut -d' ' -f3 "$work/kavro" | median)
-mt=$(cut -d' ' -f1 "$work/mpv" | median); mm=$(cut -d' ' -f2 "$work/mpv" | median)
-printf '\nstart-up, median of %s runs\n' "$runs"
-printf '%-28s %10s %10s %7s\n' "" "kavro" "mpv" "ratio"
-printf '%-28s %10s %10s %7s\n' "first frame / window (ms)" "$kt" "$mt" "$(awk -v a="$kt" -v b="$mt" 'BEGIN {printf "%.2f", a / b}')"
-printf '%-28s %10s %10s %7s\n' "home screen drawn (ms)" "$kh" "-" "-"
-printf '%-28s %10s %10s %7s\n' "resident memory (MiB)" "$(awk -v a="$km" 'BEGIN {printf "%.1f", a / 1024}')" \
-    "$(awk -v a="$mm" 'BEGIN {printf "%.1f", a / 1024}')" "$(awk -v a="$km" -v b="$mm" 'BEGIN {printf "%.2f", a / b}')"
+
+kh=$(cut -d' ' -f1 "$work/kavro" | median); km=$(cut -d' ' -f2 "$work/kavro" | median)
+kt=$(cut -d' ' -f3 "$work/kavro" | median)
+printf '\nstart-up, median of %s runs (ours: home screen drawn; the others: window mapped)\n' "$runs"
+printf '%-12s %16s %14s %14s %14s\n' "" "window (ms)" "ours / it" "memory (MiB)" "ours / it"
+printf '%-12s %16s %14s %14s %14s\n' "kavro" "$kh" "-" "$(awk -v a="$km" 'BEGIN {printf "%.1f", a / 1024}')" "-"
+for p in "${peers[@]}"; do
+    pt=$(cut -d' ' -f1 "$work/$p" | median); pm=$(cut -d' ' -f2 "$work/$p" | median)
+    printf '%-12s %16s %14s %14s %14s\n' "$p" "$pt" "$(awk -v a="$kh" -v b="$pt" 'BEGIN {printf "%.2f", a / b}')" \
+        "$(awk -v a="$pm" 'BEGIN {printf "%.1f", a / 1024}')" "$(awk -v a="$km" -v b="$pm" 'BEGIN {printf "%.2f", a / b}')"
+done
+printf '\nkavro start-up steps, median ms from process start\n'
+for phase in library-loaded application stores window first-frame-synced root; do
+    v=$(awk -v p="$phase" '$1 == p {print $2}' "$work/phases" | median)
+    [ -n "$v" ] && printf '  %-22s %6s\n' "$phase" "$v"
+done
+printf '  %-22s %6s\n' "first frame on screen" "$kt" "home screen drawn" "$kh"

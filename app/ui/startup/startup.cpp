@@ -5,6 +5,7 @@
 #include "playlists.h"
 #include "settings.h"
 #include "start_arguments.h"
+#include "startup_trace.h"
 #include "test_probe.h"
 #include "window_control.h"
 #include "window_host.h"
@@ -43,16 +44,20 @@ bool Startup::run(WindowHost &host, const QStringList &arguments)
     History::instance()->load();
     Playlists::instance()->load();
     startThumbnailRegistration();
+    startuptrace::mark("stores");
 
     if (!host.createWindow())
         return false;
+    startuptrace::mark("window");
     host.windowControl()->readyToShow();
     // The window answers at once in its page colour while the home screen is being built (the
     // first frame is drawn on the render thread alongside).
     host.waitForFirstFrame(1000);
+    startuptrace::mark("first-frame-synced");
 
     if (!host.startRoot(StartArguments::mediaArguments(arguments)))
         return false;
+    startuptrace::mark("root");
     TestProbe::startIfAsked(host);
     return true;
 }

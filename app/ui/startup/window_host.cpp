@@ -9,6 +9,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 
@@ -53,12 +54,27 @@ void WindowHost::reportNextFrame(const char *line)
     // For the start-up benchmark: a line on stderr when the next frame is on screen.
     if (!qEnvironmentVariableIsSet("KAVRO_REPORT_FIRST_FRAME"))
         return;
-    auto once = std::make_shared<QMetaObject::Connection>();
-    *once = connect(m_window, &QQuickWindow::frameSwapped, this, [once, line] {
-        QObject::disconnect(*once);
-        std::fputs(line, stderr);
-        std::fflush(stderr);
-    });
+    // Written on the render thread as the frame is swapped: a queued report would wait for the UI
+    // thread, busy building the home screen, and come late (and twice). The frame counts when it
+    // was synchronised after this call (a frame already on its way shows the scene as it was).
+    struct Report
+    {
+        std::atomic<bool> synced{false};
+        std::atomic<bool> done{false};
+    };
+    auto report = std::make_shared<Report>();
+    connect(
+        m_window, &QQuickWindow::afterSynchronizing, this, [report] { report->synced = true; },
+        Qt::DirectConnection);
+    connect(
+        m_window, &QQuickWindow::frameSwapped, this,
+        [report, line] {
+            if (!report->synced || report->done.exchange(true))
+                return;
+            std::fputs(line, stderr);
+            std::fflush(stderr);
+        },
+        Qt::DirectConnection);
 }
 
 void WindowHost::waitForFirstFrame(int timeoutMs)
