@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include <fcntl.h>
@@ -85,13 +86,15 @@ TEST(ChannelClient, ServedSocketDeliversToTheHandlerOnTheEventLoop)
         QList<QStringList> calls;
         EXPECT_TRUE(listenForOpenedFiles([&](const QStringList &items) { calls.append(items); }).isEmpty());
 
-        int reply = -2;
+        std::atomic<int> reply{-2};
         std::thread sender([&] {
             reply = instance::SendRecord(instance::SocketPath(folder), instance::kSocketRecordTag,
                                          instance::joinByteItems({"/m/x.mkv", "--add"}), 10000);
         });
         ASSERT_TRUE(waitFor([&] { return reply != -2; }, 15000));
         sender.join();
+        // Answered once the items were queued for this thread: they arrive with its posted events.
+        QCoreApplication::sendPostedEvents();
         EXPECT_EQ(reply, 1);
         EXPECT_EQ(calls, (QList<QStringList>{{"/m/x.mkv", "--add"}}));
     }
