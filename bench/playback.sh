@@ -208,7 +208,7 @@ printf 'audio output: a private PulseAudio null sink for all (kavro %s, mpv %s);
     "${kavro_ao:-?}" "${mpv_ao:-?}"
 printf '%-18s' clip
 for p in "${programs[@]}"; do printf '%16s' "$p"; done
-for p in "${programs[@]:1}"; do printf '%12s' "kavro/$p"; done
+for p in "${programs[@]:1}"; do printf '%14s' "kavro/$p"; done
 printf '\n'
 for clip in "${clips[@]}"; do
     case $clip in
@@ -223,7 +223,7 @@ for clip in "${clips[@]}"; do
         printf '%16s' "${cpu[$p]:-?} ms ${fps:+@$fps}"
     done
     for p in "${programs[@]:1}"; do
-        printf '%12s' "$(awk -v a="${cpu[kavro]:-0}" -v b="${cpu[$p]:-0}" 'BEGIN {if (b > 0) printf "%.2f", a / b; else print "?"}')"
+        printf '%14s' "$(awk -v a="${cpu[kavro]:-0}" -v b="${cpu[$p]:-0}" 'BEGIN {if (b > 0) printf "%.2f", a / b; else print "?"}')"
     done
     printf '\n'
     unset cpu
