@@ -103,6 +103,8 @@ stop() {
 # Each *_once CLIP prints "CPU-MS-PER-S FRAMES-PER-S" (frames: - when the program does not say).
 kavro_once() {
     local win start end r
+    # A fresh data folder: the player would otherwise resume each clip where the last run left it.
+    rm -rf "$APPDATA" "$XDG_DATA_HOME"
     KAVRO_MPV_LOG=$work/kavro-mpv.$1.log QT_LOGGING_RULES="kavro.video.frames=true" \
         "$player" "$work/$1.mp4" >/dev/null 2>"$work/kavro.err" &
     pid=$!
