@@ -3,13 +3,15 @@ import Qt5Compat.GraphicalEffects
 import Kavro
 
 // The logo with three rings growing out of it, a third of a cycle apart; the rings freeze while
-// nothing plays.
+// nothing plays and while the picture is not shown.
 Item {
     id: pulse
 
     property bool playing
     property color accent
     property real phase: 0
+
+    objectName: "audioPulse"
 
     width: 260
     height: 260
@@ -20,7 +22,9 @@ Item {
         duration: 1600
         loops: Animation.Infinite
         running: true
-        paused: !pulse.playing
+        // Also still while hidden (a video plays): a running animation makes the window draw a
+        // frame on every display refresh, each one compositing the video picture again.
+        paused: !pulse.playing || !pulse.visible
     }
 
     Repeater {

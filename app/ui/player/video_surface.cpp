@@ -2,6 +2,7 @@
 
 #include "media_player.h"
 
+#include <QLoggingCategory>
 #include <QMetaObject>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
@@ -32,6 +33,10 @@ struct VideoSurfaceLink
 };
 
 namespace {
+
+// One line per new video frame drawn (off by default): QT_LOGGING_RULES="kavro.video.frames=true"
+// lets bench/playback.sh count the frames a run really showed.
+Q_LOGGING_CATEGORY(lcFrames, "kavro.video.frames", QtWarningMsg)
 
 void *getProcAddress(void *, const char *name)
 {
@@ -89,8 +94,10 @@ public:
         mpv_render_context_render(m_context, params);
         // libmpv leaves its own GL state behind; the scene graph expects its own.
         QQuickOpenGLUtils::resetOpenGLState();
-        if (newFrame)
+        if (newFrame) {
+            qCDebug(lcFrames, "video frame drawn");
             m_link->post([](VideoSurface *item) { item->onFrameRendered(); });
+        }
     }
 
 private:

@@ -12,6 +12,7 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -146,12 +147,21 @@ TEST(PlayerViewUi, ASoundFileShowsTheAudioPictureUnlessItHasCoverArt)
     ASSERT_EQ(controller->current(), cover);
     EXPECT_TRUE(UiSession::waitFor([&] { return controller->player()->videoWidth() == 300; }, kDeadline));
     EXPECT_FALSE(shown(session, u"audioArt"_s));
+    // The hidden picture's rings stand still: a running animation would redraw the whole window on
+    // every display refresh while the cover (or a video) plays.
+    QQuickItem *pulse = session.find(u"audioPulse"_s);
+    ASSERT_NE(pulse, nullptr);
+    const double hiddenPhase = pulse->property("phase").toDouble();
+    QTest::qWait(400);
+    EXPECT_EQ(pulse->property("phase").toDouble(), hiddenPhase);
 
     session.key(Qt::Key_N);
     ASSERT_TRUE(UiSession::waitFor([&] { return controller->current() == tone && controller->playing(); }, kDeadline));
     ASSERT_TRUE(UiSession::waitFor([&] { return shown(session, u"audioArt"_s); }, kDeadline));
     EXPECT_EQ(session.find(u"audioTitle"_s)->property("text").toString(), u"Sunrise"_s);
     EXPECT_EQ(session.find(u"audioPosition"_s)->property("text").toString(), u"2 / 2"_s);
+    const double shownPhase = pulse->property("phase").toDouble();
+    EXPECT_TRUE(UiSession::waitFor([&] { return pulse->property("phase").toDouble() != shownPhase; }));
     // Playing sound is not waiting for data.
     ASSERT_TRUE(UiSession::waitFor([&] { return controller->position() > 1; }, kDeadline));
     EXPECT_FALSE(controller->player()->buffering());
