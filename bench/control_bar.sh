@@ -7,6 +7,7 @@
 # hidden case.
 # Usage: bench/control_bar.sh [RUNS]   (runs itself under xvfb-run when there is no display)
 set -euo pipefail
+. "$(dirname "$0")/lib.sh"
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KAVRO_BUILD_DIR:-$root/build}
 runs=${1:-${KAVRO_BENCH_RUNS:-3}}
@@ -19,9 +20,7 @@ for tool in mpv xdotool ffmpeg; do
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kavro-bench-XXXXXX")
-export APPDATA=$work/appdata XDG_DATA_HOME=$work/xdg-data USERPROFILE=$work/profile
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+private_dirs "$work"
 trap 'rm -rf "$work"' EXIT
 
 clip=$work/clip.mp4
@@ -33,18 +32,6 @@ measure=8   # seconds of playback measured
 tck=$(getconf CLK_TCK)
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR + 1) / 2)]}'; }
-
-# wait_window NAME PID: the id of the visible window with that exact name.
-wait_window() {
-    local id=""
-    for _ in $(seq 400); do
-        kill -0 "$2" 2>/dev/null || { echo "the program ended early" >&2; exit 1; }
-        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) && [ -n "$id" ] && break
-        sleep 0.05
-    done
-    [ -n "$id" ] || { echo "no window named $1" >&2; exit 1; }
-    echo "$id"
-}
 
 # measure_cpu PID [WINDOW]: CPU milliseconds per second of playback over the measured span; with a
 # window, the pointer moves over it all the time (the controls stay shown).

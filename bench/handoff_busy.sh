@@ -7,6 +7,7 @@
 # way in the same run. Goal: the 95th percentile under 50 ms.
 # Usage: bench/handoff_busy.sh [STARTS]   (runs itself under xvfb-run when there is no display)
 set -euo pipefail
+. "$(dirname "$0")/lib.sh"
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KAVRO_BUILD_DIR:-$root/build}
 starts=${1:-${KAVRO_BENCH_RUNS:-40}}
@@ -19,9 +20,7 @@ player=${KAVRO_PLAYER:-$build/kavro_player}
 command -v ffmpeg >/dev/null || { echo "missing ffmpeg (scripts/setup)" >&2; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kavro-bench-XXXXXX")
-export APPDATA=$work/appdata XDG_DATA_HOME=$work/xdg-data USERPROFILE=$work/profile
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+private_dirs "$work"
 unset DBUS_SESSION_BUS_ADDRESS
 first=""
 cleanup() {

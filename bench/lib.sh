@@ -19,3 +19,23 @@ report() {
     awk -v n="$1" -v o="$2" -v rn="$3" -v r="$4" -v g="$5" \
         'BEGIN { printf "%-16s %9.1f ms   %-28s %9.1f ms   ratio %.2fx   (goal: %s)\n", n, o, rn, r, o / r, g }'
 }
+
+# private_dirs DIR: the program's data, profile and runtime folders inside DIR, so that no file of
+# the user's changes and no player the user runs takes the starts over.
+private_dirs() {
+    export APPDATA=$1/appdata XDG_DATA_HOME=$1/xdg-data USERPROFILE=$1/profile XDG_RUNTIME_DIR=$1/runtime
+    mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+}
+
+# wait_window PATTERN PID: the id of the first visible window whose name matches; fails when the
+# program ends first or no such window comes within 30 s.
+wait_window() {
+    local id=""
+    for _ in $(seq 600); do
+        kill -0 "$2" 2>/dev/null || { echo "the program ended early" >&2; return 1; }
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) && [ -n "$id" ] && break
+        sleep 0.05
+    done
+    [ -n "$id" ] || { echo "no window named $1" >&2; return 1; }
+    echo "$id"
+}

@@ -13,6 +13,7 @@
 # KAVRO_PLAYER=<path> times that kavro_player instead of building and timing this tree's (a copy of
 # another build's kavro_player and libkavro_app.so in one folder: before/after comparisons).
 set -euo pipefail
+. "$(dirname "$0")/lib.sh"
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KAVRO_BUILD_DIR:-$root/build}
 runs=${1:-${KAVRO_BENCH_RUNS:-3}}
@@ -27,9 +28,8 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kavro-bench-XXXXXX")
 chmod 755 "$work" # the peer run as nobody reads the clips from here
-export APPDATA=$work/appdata XDG_DATA_HOME=$work/xdg-data USERPROFILE=$work/profile
-export XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+private_dirs "$work"
+export XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
 pid=""
 cleanup() {
     [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
@@ -70,18 +70,6 @@ cpu_ticks() {
         total=$((total + $(awk '{print $14 + $15}' "/proc/$p/stat" 2>/dev/null || echo 0)))
     done
     echo "$total"
-}
-
-# wait_window PATTERN PID: the id of the visible window whose name matches.
-wait_window() {
-    local id=""
-    for _ in $(seq 600); do
-        kill -0 "$2" 2>/dev/null || { echo "the program ended early" >&2; return 1; }
-        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) && [ -n "$id" ] && break
-        sleep 0.05
-    done
-    [ -n "$id" ] || { echo "no window named $1" >&2; return 1; }
-    echo "$id"
 }
 
 # measure PID: CPU milliseconds per second of playback over the measured span.

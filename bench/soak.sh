@@ -10,6 +10,7 @@
 # Usage: bench/soak.sh [MINUTES]   (runs itself under xvfb-run when there is no display)
 #        SOAK_LOG=FILE keeps every sample (seconds, resident KiB, item index) in FILE.
 set -euo pipefail
+. "$(dirname "$0")/lib.sh"
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KAVRO_BUILD_DIR:-$root/build}
 minutes=${1:-${SOAK_MINUTES:-30}}
@@ -22,10 +23,8 @@ for tool in xdotool ffmpeg python3; do
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kavro-soak-XXXXXX")
-export APPDATA=$work/appdata XDG_DATA_HOME=$work/xdg-data USERPROFILE=$work/profile
-# A private runtime folder (no player the user runs takes part) holding a private sound server.
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+# The private runtime folder also holds a private sound server.
+private_dirs "$work"
 unset DBUS_SESSION_BUS_ADDRESS
 pid=""
 cleanup() {

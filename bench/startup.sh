@@ -7,6 +7,7 @@
 # later than the quickest window among the others and at most mpv's memory.
 # Usage: bench/startup.sh [RUNS]   (runs itself under xvfb-run when there is no display)
 set -euo pipefail
+. "$(dirname "$0")/lib.sh"
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KAVRO_BUILD_DIR:-$root/build}
 runs=${1:-${KAVRO_BENCH_RUNS:-7}}
@@ -18,10 +19,7 @@ command -v mpv >/dev/null || { echo "missing mpv (scripts/setup)" >&2; exit 1; }
 command -v xdotool >/dev/null || { echo "missing xdotool (scripts/setup)" >&2; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kavro-bench-XXXXXX")
-export APPDATA=$work/appdata XDG_DATA_HOME=$work/xdg-data USERPROFILE=$work/profile
-# A private runtime folder: a player already running must not take these starts over.
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+private_dirs "$work"
 trap 'rm -rf "$work"' EXIT
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
