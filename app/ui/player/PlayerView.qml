@@ -21,7 +21,9 @@ Rectangle {
     signal noticeRequested(string text)
 
     objectName: "playerView"
-    color: "black"
+    // Drawn in place, the picture covers the whole window: a black page under it would only cost
+    // another pass over every pixel.
+    color: surface.inPlace ? "transparent" : "black"
     focus: true
 
     Keys.onPressed: event => {
@@ -58,6 +60,8 @@ Rectangle {
             anchors.fill: parent
             player: view.controller ? view.controller.player : null
             fit: viewState.fit
+            // The frosted control panel reads the picture as a texture while it shows.
+            drawInPlace: !controlBarFade.visible
         }
 
         SubtitleView {
@@ -147,6 +151,7 @@ Rectangle {
         }
 
         Fade {
+            id: controlBarFade
             objectName: "controlBarFade"
             shown: viewState.controls.visible
             anchors {

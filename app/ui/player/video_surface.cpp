@@ -9,6 +9,8 @@
 #include <QOpenGLFunctions>
 #include <QQuickOpenGLUtils>
 #include <QQuickWindow>
+#include <QSGRenderNode>
+#include <QSGSimpleTextureNode>
 
 #include <mpv/client.h>
 #include <mpv/render_gl.h>
@@ -46,17 +48,21 @@ void *getProcAddress(void *, const char *name)
 
 } // namespace
 
-// Lives on the render thread; synchronize() runs while the UI thread waits.
-class VideoSurfaceRenderer : public QQuickFramebufferObject::Renderer
+// The libmpv render context of one item. Lives on the render thread and is owned by the item's node,
+// so it is freed there, with the OpenGL context current.
+class VideoRenderContext
 {
 public:
-    explicit VideoSurfaceRenderer(std::shared_ptr<VideoSurfaceLink> link) : m_link(std::move(link)) {}
-    ~VideoSurfaceRenderer() override { freeContext(); }
+    explicit VideoRenderContext(std::shared_ptr<VideoSurfaceLink> link) : m_link(std::move(link)) {}
+    ~VideoRenderContext() { freeContext(); }
+    VideoRenderContext(const VideoRenderContext &) = delete;
+    VideoRenderContext &operator=(const VideoRenderContext &) = delete;
 
-    void synchronize(QQuickFramebufferObject *item) override
+    // While the UI thread waits: follows the item's player and makes the render context once there
+    // is one.
+    void synchronize(VideoSurface *item)
     {
-        auto *surface = static_cast<VideoSurface *>(item);
-        MediaPlayer *player = surface->m_player.data();
+        MediaPlayer *player = item->m_player.data();
         std::shared_ptr<mpv_handle> handle = player ? player->handle() : nullptr;
         if (handle != m_handle) {
             freeContext();
@@ -64,40 +70,37 @@ public:
             m_player = player;
             m_failed = false;
         }
+        ensureContext();
     }
 
-    QOpenGLFramebufferObject *createFramebufferObject(const QSize &size) override
-    {
-        ensureContext();
-        return new QOpenGLFramebufferObject(size);
-    }
+    bool exists() const { return m_context != nullptr; }
 
-    void render() override
+    // Draws the current picture into framebuffer `fbo` of `size` pixels; flipY for a target whose
+    // rows run bottom up (the window's own framebuffer and the scene graph's layers).
+    void draw(int fbo, QSize size, bool flipY)
     {
-        ensureContext();
-        QOpenGLFramebufferObject *fbo = framebufferObject();
-        if (!m_context) {
-            QOpenGLFunctions *gl = QOpenGLContext::currentContext()->functions();
-            gl->glClearColor(0, 0, 0, 1);
-            gl->glClear(GL_COLOR_BUFFER_BIT);
+        if (!m_context)
             return;
-        }
         const bool newFrame = mpv_render_context_update(m_context) & MPV_RENDER_UPDATE_FRAME;
-        mpv_opengl_fbo target{static_cast<int>(fbo->handle()), fbo->width(), fbo->height(), 0};
-        int flipY = 0;
+        mpv_opengl_fbo target{fbo, size.width(), size.height(), 0};
+        int flip = flipY ? 1 : 0;
         // libmpv would otherwise wait for the frame's display time here and stall the render thread.
         int blockForTargetTime = 0;
         mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &target},
-                                     {MPV_RENDER_PARAM_FLIP_Y, &flipY},
+                                     {MPV_RENDER_PARAM_FLIP_Y, &flip},
                                      {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &blockForTargetTime},
                                      {MPV_RENDER_PARAM_INVALID, nullptr}};
         mpv_render_context_render(m_context, params);
-        // libmpv leaves its own GL state behind; the scene graph expects its own.
-        QQuickOpenGLUtils::resetOpenGLState();
         if (newFrame) {
             qCDebug(lcFrames, "video frame drawn");
             m_link->post([](VideoSurface *item) { item->onFrameRendered(); });
         }
+    }
+
+    // Asks for another frame of the window (from the render thread).
+    void requestUpdate() const
+    {
+        m_link->post([](VideoSurface *item) { item->update(); });
     }
 
 private:
@@ -118,7 +121,7 @@ private:
             m_failed = true;
             return;
         }
-        mpv_render_context_set_update_callback(m_context, &VideoSurfaceRenderer::onUpdate, m_link.get());
+        mpv_render_context_set_update_callback(m_context, &VideoRenderContext::onUpdate, m_link.get());
         MediaPlayer *player = m_player;
         m_link->post([player](VideoSurface *item) { item->onRenderContextReady(player); });
     }
@@ -148,10 +151,148 @@ private:
     bool m_failed = false;
 };
 
+namespace {
+
+// The texture path: the picture is drawn into an off-screen framebuffer of the item's size before
+// the scene is drawn, and the scene draws that texture like any other.
+class PictureTextureNode : public QSGSimpleTextureNode
+{
+public:
+    PictureTextureNode(QQuickWindow *window, VideoRenderContext *context)
+        : m_window(window), m_context(context)
+    {
+        setFlag(UsePreprocess);
+        setOwnsTexture(true);
+        setFiltering(QSGTexture::Linear);
+    }
+
+    // While the UI thread waits: the item's size in pixels; the picture is drawn again before the
+    // next frame.
+    void update(const QRectF &rect, QSize pixels)
+    {
+        setRect(rect);
+        if (!m_framebuffer || m_framebuffer->size() != pixels) {
+            auto framebuffer = std::make_unique<QOpenGLFramebufferObject>(pixels);
+            setTexture(QNativeInterface::QSGOpenGLTexture::fromNative(framebuffer->texture(), m_window,
+                                                                       pixels));
+            m_framebuffer = std::move(framebuffer);
+        }
+        m_pending = true;
+    }
+
+    void preprocess() override
+    {
+        if (!m_pending || !m_framebuffer)
+            return;
+        m_pending = false;
+        m_window->beginExternalCommands();
+        m_framebuffer->bind();
+        QOpenGLFunctions *gl = QOpenGLContext::currentContext()->functions();
+        gl->glViewport(0, 0, m_framebuffer->width(), m_framebuffer->height());
+        if (m_context->exists()) {
+            m_context->draw(static_cast<int>(m_framebuffer->handle()), m_framebuffer->size(), false);
+        } else {
+            gl->glClearColor(0, 0, 0, 1);
+            gl->glClear(GL_COLOR_BUFFER_BIT);
+        }
+        // libmpv leaves its own GL state behind; the scene graph expects its own.
+        QQuickOpenGLUtils::resetOpenGLState();
+        m_window->endExternalCommands();
+        markDirty(DirtyMaterial);
+    }
+
+private:
+    QQuickWindow *m_window;
+    VideoRenderContext *m_context;
+    std::unique_ptr<QOpenGLFramebufferObject> m_framebuffer;
+    bool m_pending = true;
+};
+
+// In place: libmpv draws straight into the framebuffer the scene is being drawn into, at the item's
+// turn in the stacking order. The item covers that whole framebuffer (libmpv always fills its
+// target), so no texture and no second pass over the picture are needed.
+class InPlaceNode : public QSGRenderNode
+{
+public:
+    explicit InPlaceNode(VideoRenderContext *context) : m_context(context) {}
+
+    // While the UI thread waits: the item's area, which is the whole target, and its size in pixels.
+    void update(const QRectF &rect, QSize pixels)
+    {
+        m_rect = rect;
+        m_pixels = pixels;
+        markDirty(DirtyMaterial);
+    }
+
+    void render(const RenderState *) override
+    {
+        QOpenGLFunctions *gl = QOpenGLContext::currentContext()->functions();
+        // The scene's target is bound (the window's own framebuffer, or another target when the window
+        // is grabbed). Its size is the item's: the viewport may still be one left by libmpv's last pass.
+        GLint framebuffer = 0;
+        gl->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+        // The scene's clip, depth and blending settings must not reach libmpv's passes.
+        gl->glDisable(GL_SCISSOR_TEST);
+        gl->glDisable(GL_STENCIL_TEST);
+        gl->glDisable(GL_DEPTH_TEST);
+        gl->glDisable(GL_BLEND);
+        m_context->draw(framebuffer, m_pixels, true);
+        // A fade that started since the node was chosen: the texture path draws it, from the next frame.
+        if (inheritedOpacity() < 0.999)
+            m_context->requestUpdate();
+    }
+
+    StateFlags changedStates() const override
+    {
+        return DepthState | StencilState | ScissorState | ColorState | BlendState | CullState |
+               ViewportState | RenderTargetState;
+    }
+    RenderingFlags flags() const override { return BoundedRectRendering | OpaqueRendering; }
+    QRectF rect() const override { return m_rect; }
+
+private:
+    VideoRenderContext *m_context;
+    QRectF m_rect;
+    QSize m_pixels;
+};
+
+// The item's node: owns the render context and holds the one child that shows the picture, which
+// changes with the way it is drawn.
+class VideoNode : public QSGNode
+{
+public:
+    explicit VideoNode(std::shared_ptr<VideoSurfaceLink> link) : context(std::move(link)) {}
+    ~VideoNode() override
+    {
+        // The child draws with the context: it goes first.
+        removeAllChildNodes();
+        delete picture;
+    }
+
+    void show(QSGNode *node)
+    {
+        if (picture == node)
+            return;
+        if (picture) {
+            removeChildNode(picture);
+            delete picture;
+        }
+        picture = node;
+        if (picture)
+            appendChildNode(picture);
+    }
+
+    VideoRenderContext context;
+    QSGNode *picture = nullptr;
+};
+
+} // namespace
+
 VideoSurface::VideoSurface(QQuickItem *parent)
-    : QQuickFramebufferObject(parent), m_link(std::make_shared<VideoSurfaceLink>())
+    : QQuickItem(parent), m_link(std::make_shared<VideoSurfaceLink>())
 {
     m_link->item = this;
+    setFlag(ItemHasContents);
 }
 
 VideoSurface::~VideoSurface()
@@ -192,6 +333,42 @@ void VideoSurface::setFit(Fit fit)
     update();
 }
 
+void VideoSurface::setDrawInPlace(bool inPlace)
+{
+    if (inPlace == m_drawInPlace)
+        return;
+    m_drawInPlace = inPlace;
+    watchSurroundings();
+    emit drawInPlaceChanged();
+    update();
+}
+
+void VideoSurface::watchSurroundings()
+{
+    for (const QMetaObject::Connection &watch : std::as_const(m_watches))
+        disconnect(watch);
+    m_watches.clear();
+    if (!m_drawInPlace)
+        return;
+    const auto reconsider = [this] { update(); };
+    for (QQuickItem *item = parentItem(); item; item = item->parentItem()) {
+        m_watches << connect(item, &QQuickItem::opacityChanged, this, reconsider)
+                  << connect(item, &QQuickItem::xChanged, this, reconsider)
+                  << connect(item, &QQuickItem::yChanged, this, reconsider);
+    }
+    if (QQuickWindow *win = window()) {
+        m_watches << connect(win, &QWindow::widthChanged, this, reconsider)
+                  << connect(win, &QWindow::heightChanged, this, reconsider);
+    }
+}
+
+void VideoSurface::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    QQuickItem::itemChange(change, value);
+    if (change == ItemParentHasChanged || change == ItemSceneChange)
+        watchSurroundings();
+}
+
 void VideoSurface::applyFit()
 {
     if (!m_player || !m_player->handle())
@@ -213,6 +390,60 @@ void VideoSurface::detachPlayer()
     }
 }
 
+bool VideoSurface::coversWindow() const
+{
+    const QQuickWindow *win = window();
+    if (!win)
+        return false;
+    const QRectF area = mapRectToScene(boundingRect());
+    const auto same = [](qreal a, qreal b) { return qAbs(a - b) < 0.5; };
+    if (!same(area.left(), 0) || !same(area.top(), 0) || !same(area.width(), win->width()) ||
+        !same(area.height(), win->height()))
+        return false;
+    // Drawn in place the picture is always opaque: a fading screen takes the texture path.
+    for (const QQuickItem *item = this; item; item = item->parentItem()) {
+        if (item->opacity() < 1)
+            return false;
+    }
+    return true;
+}
+
+void VideoSurface::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size() || newGeometry.topLeft() != oldGeometry.topLeft())
+        update();
+}
+
+QSGNode *VideoSurface::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
+{
+    auto *node = static_cast<VideoNode *>(oldNode);
+    if (!node)
+        node = new VideoNode(m_link);
+    node->context.synchronize(this);
+
+    const QSize pixels = (size() * window()->effectiveDevicePixelRatio()).toSize();
+    const bool inPlace = !pixels.isEmpty() && m_drawInPlace && coversWindow();
+    if (pixels.isEmpty()) {
+        node->show(nullptr);
+    } else if (inPlace) {
+        auto *picture = dynamic_cast<InPlaceNode *>(node->picture);
+        if (!picture)
+            node->show(picture = new InPlaceNode(&node->context));
+        picture->update(boundingRect(), pixels);
+    } else {
+        auto *picture = dynamic_cast<PictureTextureNode *>(node->picture);
+        if (!picture)
+            node->show(picture = new PictureTextureNode(window(), &node->context));
+        picture->update(boundingRect(), pixels);
+    }
+    if (inPlace != m_inPlaceChosen) {
+        m_inPlaceChosen = inPlace;
+        m_link->post([inPlace](VideoSurface *item) { item->onInPlaceChanged(inPlace); });
+    }
+    return node;
+}
+
 void VideoSurface::onRenderContextReady(MediaPlayer *player)
 {
     if (!player || player != m_player)
@@ -229,7 +460,10 @@ void VideoSurface::onFrameRendered()
     emit framesRenderedChanged();
 }
 
-QQuickFramebufferObject::Renderer *VideoSurface::createRenderer() const
+void VideoSurface::onInPlaceChanged(bool inPlace)
 {
-    return new VideoSurfaceRenderer(m_link);
+    if (inPlace == m_inPlace)
+        return;
+    m_inPlace = inPlace;
+    emit inPlaceChanged();
 }

@@ -3,23 +3,28 @@
 #include "kavro_export.h"
 
 #include <QPointer>
-#include <QQuickFramebufferObject>
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
 
 class MediaPlayer;
-class VideoSurfaceRenderer;
 struct VideoSurfaceLink;
 
 // The video picture: a Qt Quick item that draws the media player's video through the libmpv render
 // API on the OpenGL scene graph.
 //
-// The render context is made on the render thread when the item first gets a framebuffer; only then
-// is the player told to decode video for display (before that it sends video to the null output,
-// so nothing is lost to a missing render context). When the item goes away or gets another player,
-// the old player stops decoding video for display before the render context is freed.
-class KAVRO_APP_EXPORT VideoSurface : public QQuickFramebufferObject
+// The picture is drawn one of two ways. Into a texture of the item's size that the scene then draws
+// (the texture path): this is what anything that reads the item as a texture needs, such as the
+// frosted control panel that blurs the picture behind it. Or straight into the window while the scene
+// is drawn (in place): one full-window pass less for every frame, taken only when the screen says no
+// one reads the picture (`drawInPlace`) and the item covers the whole window, unfaded.
+//
+// The render context is made on the render thread when the item first gets a node; only then is the
+// player told to decode video for display (before that it sends video to the null output, so nothing
+// is lost to a missing render context). When the item goes away or gets another player, the old
+// player stops decoding video for display before the render context is freed.
+class KAVRO_APP_EXPORT VideoSurface : public QQuickItem
 {
     Q_OBJECT
     QML_ELEMENT
@@ -32,6 +37,11 @@ class KAVRO_APP_EXPORT VideoSurface : public QQuickFramebufferObject
     Q_PROPERTY(bool attached READ isAttached NOTIFY attachedChanged)
     // Frames drawn with a picture in them since the item was made.
     Q_PROPERTY(int framesRendered READ framesRendered NOTIFY framesRenderedChanged)
+    // The screen allows drawing the picture straight into the window: nothing reads the item as a
+    // texture. Off by default.
+    Q_PROPERTY(bool drawInPlace READ drawInPlace WRITE setDrawInPlace NOTIFY drawInPlaceChanged)
+    // The last frame was drawn straight into the window.
+    Q_PROPERTY(bool inPlace READ isInPlace NOTIFY inPlaceChanged)
 
 public:
     enum Fit { FitInside = 0, FitFill = 1, FitStretch = 2 };
@@ -46,27 +56,45 @@ public:
     void setFit(Fit fit);
     bool isAttached() const { return m_attached; }
     int framesRendered() const { return m_framesRendered; }
-
-    Renderer *createRenderer() const override;
+    bool drawInPlace() const { return m_drawInPlace; }
+    void setDrawInPlace(bool inPlace);
+    bool isInPlace() const { return m_inPlace; }
 
 signals:
     void playerChanged();
     void fitChanged();
     void attachedChanged();
     void framesRenderedChanged();
+    void drawInPlaceChanged();
+    void inPlaceChanged();
+
+protected:
+    QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 private:
-    friend class VideoSurfaceRenderer;
-
     void applyFit();
     void detachPlayer();
-    // Called on the UI thread by the renderer.
+    bool coversWindow() const;
+    // While drawing in place is allowed: a fade or move of an enclosing item, or a window resize,
+    // reconsiders the way the picture is drawn.
+    void watchSurroundings();
+    // Called on the UI thread from the render thread.
     void onRenderContextReady(MediaPlayer *player);
     void onFrameRendered();
+    void onInPlaceChanged(bool inPlace);
+
+    friend class VideoRenderContext;
 
     QPointer<MediaPlayer> m_player;
     Fit m_fit = FitInside;
     bool m_attached = false;
     int m_framesRendered = 0;
+    bool m_drawInPlace = false;
+    bool m_inPlace = false;
+    // What the last node update chose; only touched while the scene graph synchronises.
+    bool m_inPlaceChosen = false;
     std::shared_ptr<VideoSurfaceLink> m_link;
+    QList<QMetaObject::Connection> m_watches;
 };

@@ -158,6 +158,8 @@ TEST(ControlBarUi, TheFrostedPanelBlursWhatLiesUnderItAfterAResize)
     QQuickItem *panel = session.find(u"controlPanel"_s);
     QQuickItem *backdrop = session.find(u"controlBackdrop"_s);
     ASSERT_TRUE(surface && panel && backdrop);
+    // The panel reads the picture as a texture: it is not drawn straight into the window meanwhile.
+    EXPECT_FALSE(surface->property("inPlace").toBool());
 
     const auto underPanel = [&] {
         return panel->mapRectToItem(surface, QRectF(0, 0, panel->width(), panel->height()));
@@ -177,6 +179,16 @@ TEST(ControlBarUi, TheFrostedPanelBlursWhatLiesUnderItAfterAResize)
             << size.width() << ": " << backdrop->property("sourceRect").toRectF().y() << " against "
             << underPanel().y();
     }
+
+    // Once the controls have faded out the picture is drawn straight into the window, and the
+    // texture comes back with them.
+    auto *state = qobject_cast<PlayerViewState *>(session.findObject(u"playerViewState"_s));
+    ASSERT_NE(state, nullptr);
+    state->controls()->setPointerOnControls(false);
+    EXPECT_TRUE(UiSession::waitFor([&] { return surface->property("inPlace").toBool(); }, kDeadline));
+    EXPECT_FALSE(session.find(u"controlBarFade"_s)->isVisible());
+    ASSERT_TRUE(showBar(session));
+    EXPECT_TRUE(UiSession::waitFor([&] { return !surface->property("inPlace").toBool(); }));
 }
 
 TEST(ControlBarUi, TwoUntitledAudioTracksGiveTheAudioMenuAndChoosingOneSwitches)

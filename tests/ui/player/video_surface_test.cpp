@@ -33,19 +33,29 @@ QString videoOutputOf(MediaPlayer &player)
     return text;
 }
 
-class VideoSurfaceTest : public ::testing::Test
+class SurfaceFixture : public ::testing::Test
 {
 protected:
+    // Whether the surface is allowed to draw straight into the window.
+    virtual bool askInPlace() const = 0;
+
     void SetUp() override
     {
         clip = QString::fromStdString(
             media.video({.name = "clip.mkv", .seconds = 20, .width = 320, .height = 240}).string());
         window.resize(640, 360);
         window.setColor(Qt::black);
-        surface = new VideoSurface(window.contentItem());
-        surface->setSize(QSizeF(640, 360));
+        surface = newSurface();
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    VideoSurface *newSurface()
+    {
+        auto *item = new VideoSurface(window.contentItem());
+        item->setSize(QSizeF(640, 360));
+        item->setDrawInPlace(askInPlace());
+        return item;
     }
 
     // Plays the clip, waits for real frames, then pauses so the picture holds still.
@@ -58,6 +68,7 @@ protected:
             [&] { return surface->framesRendered() > 5 && player.position() > 0.3; }, 30000));
         player.pause();
         ASSERT_TRUE(UiSession::waitFor([&] { return !player.playing(); }));
+        ASSERT_EQ(surface->isInPlace(), askInPlace());
     }
 
     QImage settledGrab()
@@ -81,9 +92,22 @@ protected:
     VideoSurface *surface = nullptr;
 };
 
+// Every case runs on both paths: the texture the scene draws, and straight into the window.
+class VideoSurfaceTest : public SurfaceFixture, public ::testing::WithParamInterface<bool>
+{
+protected:
+    bool askInPlace() const override { return GetParam(); }
+};
+
+class InPlaceSurfaceTest : public SurfaceFixture
+{
+protected:
+    bool askInPlace() const override { return true; }
+};
+
 } // namespace
 
-TEST_F(VideoSurfaceTest, KeepsVideoOnTheNullOutputUntilTheRenderContextExistsThenDraws)
+TEST_P(VideoSurfaceTest, KeepsVideoOnTheNullOutputUntilTheRenderContextExistsThenDraws)
 {
     EXPECT_EQ(videoOutputOf(player), "null");
     playAndHold();
@@ -99,7 +123,7 @@ TEST_F(VideoSurfaceTest, KeepsVideoOnTheNullOutputUntilTheRenderContextExistsThe
     EXPECT_LT(topLeft.red() + topLeft.green() + topLeft.blue(), 200);
 }
 
-TEST_F(VideoSurfaceTest, FitModesPlaceThePicture)
+TEST_P(VideoSurfaceTest, FitModesPlaceThePicture)
 {
     playAndHold();
     // A 4:3 picture in a 16:9 view: fit leaves black bars left and right.
@@ -121,7 +145,7 @@ TEST_F(VideoSurfaceTest, FitModesPlaceThePicture)
     ASSERT_TRUE(UiSession::waitFor([&] { return litShare(settledGrab(), 20) < 0.05; }));
 }
 
-TEST_F(VideoSurfaceTest, ASurfaceThatGoesTurnsVideoOffAndANewOneTakesOver)
+TEST_P(VideoSurfaceTest, ASurfaceThatGoesTurnsVideoOffAndANewOneTakesOver)
 {
     playAndHold();
     delete surface;
@@ -130,8 +154,7 @@ TEST_F(VideoSurfaceTest, ASurfaceThatGoesTurnsVideoOffAndANewOneTakesOver)
     // The scene graph frees the old render context on its next frame.
     window.contentItem()->update();
 
-    auto *next = new VideoSurface(window.contentItem());
-    next->setSize(QSizeF(640, 360));
+    auto *next = newSurface();
     next->setPlayer(&player);
     ASSERT_TRUE(UiSession::waitFor([&] { return next->isAttached(); }, 20000));
     player.play();
@@ -143,7 +166,7 @@ TEST_F(VideoSurfaceTest, ASurfaceThatGoesTurnsVideoOffAndANewOneTakesOver)
 // A clip without sound, opened before any surface exists (the command line at start, or the home
 // screen after the player view went away): it keeps playing and its picture appears once a
 // surface attaches.
-TEST_F(VideoSurfaceTest, ASilentClipOpenedBeforeTheSurfacePlaysAndShowsItsPicture)
+TEST_P(VideoSurfaceTest, ASilentClipOpenedBeforeTheSurfacePlaysAndShowsItsPicture)
 {
     const QString silent = QString::fromStdString(
         media.video({.name = "silent.mkv", .seconds = 20, .width = 320, .height = 240, .audioTracks = 0})
@@ -156,4 +179,44 @@ TEST_F(VideoSurfaceTest, ASilentClipOpenedBeforeTheSurfacePlaysAndShowsItsPictur
     ASSERT_TRUE(UiSession::waitFor([&] { return surface->framesRendered() > 3; }, 90000));
     EXPECT_TRUE(player.playing());
     EXPECT_GT(litShare(settledGrab(), 320), 0.9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, VideoSurfaceTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return info.param ? "InPlace" : "Texture";
+                         });
+
+// Drawn in place, libmpv fills the whole target and ignores the scene's opacity: a surface that does
+// not cover the window, or that fades, must go back to the texture, with the same render context.
+TEST_F(InPlaceSurfaceTest, TheTextureTakesOverWhileTheSurfaceIsSmallerThanTheWindowOrFades)
+{
+    playAndHold();
+    const QColor red = settledGrab().pixelColor(100, 350);
+    ASSERT_GT(red.red(), 200);
+
+    surface->setSize(QSizeF(320, 360));
+    ASSERT_TRUE(UiSession::waitFor([&] { return !surface->isInPlace(); }));
+    QImage half = settledGrab();
+    // A 4:3 picture 320 wide fills two thirds of the height.
+    EXPECT_GT(litShare(half, 160), 0.6);
+    EXPECT_LT(litShare(half, 480), 0.05) << "the picture was drawn outside its item";
+
+    surface->setSize(QSizeF(640, 360));
+    ASSERT_TRUE(UiSession::waitFor([&] { return surface->isInPlace(); }));
+
+    window.contentItem()->setOpacity(0.5);
+    ASSERT_TRUE(UiSession::waitFor([&] { return !surface->isInPlace(); }));
+    const QColor faded = settledGrab().pixelColor(100, 350);
+    EXPECT_GT(faded.red(), 60);
+    EXPECT_LT(faded.red(), 170) << "the picture was drawn without the fade";
+
+    window.contentItem()->setOpacity(1);
+    ASSERT_TRUE(UiSession::waitFor([&] { return surface->isInPlace(); }));
+    // The render context outlived every switch: the engine still draws for this surface.
+    EXPECT_TRUE(surface->isAttached());
+    EXPECT_EQ(videoOutputOf(player), "libmpv");
+    const int before = surface->framesRendered();
+    player.play();
+    EXPECT_TRUE(UiSession::waitFor([&] { return surface->framesRendered() > before + 3; }, 30000));
+    EXPECT_GT(litShare(window.grabWindow(), 320), 0.9);
 }
