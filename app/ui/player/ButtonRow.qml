@@ -54,7 +54,14 @@ RowLayout {
     }
     Item { implicitWidth: 12 }
     TimeText {
-        text: row.bar.timeText
+        id: time
+        // Out of sight the text keeps its last value: a clock ticking behind the faded controls
+        // would have the whole window drawn again every second.
+        Binding on text {
+            when: time.visible
+            value: row.bar.timeText
+            restoreMode: Binding.RestoreNone
+        }
         Layout.fillWidth: true
         Layout.minimumWidth: 0
         Layout.preferredWidth: implicitWidth

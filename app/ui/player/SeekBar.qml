@@ -20,7 +20,9 @@ Item {
     SeekBarState {
         id: seek
         objectName: "seekBarState"
-        player: bar.player
+        // Out of sight the bar follows no player: a handle moving behind the faded controls would
+        // have the whole window drawn again at every position report.
+        player: bar.visible ? bar.player : null
         width: bar.width
     }
 

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -167,4 +169,44 @@ TEST(PlayerViewUi, ASoundFileShowsTheAudioPictureUnlessItHasCoverArt)
     EXPECT_FALSE(controller->player()->buffering());
     EXPECT_FALSE(shown(session, u"bufferingRing"_s));
     session.saveScreenshot(u"audio-picture"_s);
+}
+
+// Playing with the controls faded out, the window is drawn for the video's frames and nothing else:
+// the seek bar and the clock behind the faded controls keep still. A clip whose picture stops after
+// a second while its sound plays on shows it: the position runs, no new picture comes.
+TEST(PlayerViewUi, WithTheControlsHiddenTheWindowIsDrawnOnlyForNewVideoFrames)
+{
+    MediaFixtures media;
+    const std::filesystem::path clip = media.dir() / "short-picture.mkv";
+    ASSERT_EQ(MediaFixtures::runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=1", "-f",
+                                        "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=30",
+                                        clip.string()}),
+              0);
+    UiSession session({q(clip)});
+    ASSERT_TRUE(session.ok());
+    PlayerController *controller = controllerOf(session);
+    ASSERT_NE(controller, nullptr);
+    ASSERT_TRUE(UiSession::waitFor([&] { return controller->playing() && controller->position() > 1.5; },
+                                   kDeadline));
+    PlayerViewState *state = viewStateOf(session);
+    ASSERT_NE(state, nullptr);
+    state->controls()->setPointerOnControls(false);
+    QQuickItem *surface = session.find(u"videoSurface"_s);
+    ASSERT_NE(surface, nullptr);
+    ASSERT_TRUE(UiSession::waitFor(
+        [&] { return !shown(session, u"controlBarFade"_s) && surface->property("inPlace").toBool(); },
+        kDeadline));
+    QTest::qWait(500); // the page under the picture turns transparent a frame later
+
+    std::atomic<int> swapped = 0; // counted on the render thread
+    QObject::connect(session.window(), &QQuickWindow::frameSwapped, session.window(), [&] { ++swapped; },
+                     Qt::DirectConnection);
+    const int framesBefore = surface->property("framesRendered").toInt();
+    const double positionBefore = controller->position();
+    QTest::qWait(2500);
+    ASSERT_GT(controller->position(), positionBefore + 1.5) << "the sound did not play on";
+    EXPECT_EQ(surface->property("framesRendered").toInt(), framesBefore);
+    // Slack for a frame or two already on their way when counting started (a moving clock or seek
+    // bar draws one per position report: dozens here).
+    EXPECT_LE(swapped.load(), 2) << "the window was drawn while nothing on it changed";
 }
