@@ -21,10 +21,9 @@ FocusScope {
     Material.background: Theme.surface
     Material.foreground: Theme.text
 
-    Rectangle {
-        anchors.fill: parent
-        color: Theme.pageBackground
-    }
+    // The page colour is the window's own (MainWindow clears every frame with it): a full-window
+    // rectangle here would paint every pixel once more per frame, under a video drawn straight
+    // into the window too.
 
     // Once per run, the download server is asked whether a newer version exists.
     KavroUpdateCheck {
