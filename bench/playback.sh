@@ -193,9 +193,13 @@ done
 
 kavro_ao=$(grep -o 'AO: \[[a-z]*\]' "$work/kavro-mpv.c1080s.log" | tail -1 || true)
 mpv_ao=$(grep -o 'AO: \[[a-z]*\]' "$work/mpv.c1080s.out" | tail -1 || true)
+# mpv takes no OpenGL output on a software renderer unless told to (it falls back to SDL's here);
+# the player always draws with OpenGL, so which one mpv used is part of the figure.
+mpv_vo=$(grep -o 'VO: \[[a-z_]*\]' "$work/mpv.c1080s.out" | tail -1 || true)
 printf '\nplayback, CPU ms per second of playback in a 1280x720 window (median of %s runs), frames drawn per second\n' "$runs"
 printf 'audio output: a private PulseAudio null sink for all (kavro %s, mpv %s); controls of kavro hidden\n' \
     "${kavro_ao:-?}" "${mpv_ao:-?}"
+printf 'video output: kavro OpenGL through the libmpv render API, mpv %s\n' "${mpv_vo:-?}"
 printf '%-18s' clip
 for p in "${programs[@]}"; do printf '%16s' "$p"; done
 for p in "${programs[@]:1}"; do printf '%14s' "kavro/$p"; done
