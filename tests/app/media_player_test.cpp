@@ -283,3 +283,40 @@ TEST(MediaPlayerWithoutSound, AudioPlaysSilentlyOnTheNullOutput)
     EXPECT_STREQ(ao, "null");
     mpv_free(ao);
 }
+
+// The application's player makes its engine on the first play: what was asked for before it (the
+// saved volume, a speed) is what the engine starts with; a player released before that never
+// makes one.
+TEST(MediaPlayerMadeOnFirstPlay, StartsWithWhatWasAskedBeforeAndNeverAfterRelease)
+{
+    MediaFixtures media;
+    const QString clip = q(media.video("clip.mkv", 4.0));
+    const MediaPlayer::Options late{.audioOutput = "null", .createOnFirstPlay = true};
+
+    MediaPlayer player(late);
+    player.setVolume(42);
+    player.setRate(1.5);
+    player.attachNullVideoOutput();
+    EXPECT_FALSE(player.isValid());
+    EXPECT_EQ(player.volume(), 42);
+    EXPECT_EQ(player.rate(), 1.5);
+    QFuture<QByteArray> noPicture = player.snapshot();
+    EXPECT_TRUE(noPicture.isFinished());
+    EXPECT_FALSE(player.isValid());
+
+    QFuture<void> opened = player.open(clip);
+    ASSERT_TRUE(player.isValid());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.isFinished() && player.position() > 0.3; }, kDeadline));
+    for (const auto &[name, expected] : {std::pair{"volume", "42.000000"}, std::pair{"speed", "1.500000"}}) {
+        char *value = mpv_get_property_string(player.handle().get(), name);
+        EXPECT_STREQ(value, expected) << name;
+        mpv_free(value);
+    }
+    EXPECT_EQ(player.volume(), 42);
+
+    MediaPlayer released(late);
+    released.release();
+    QFuture<void> never = released.open(clip);
+    EXPECT_TRUE(never.isFinished());
+    EXPECT_FALSE(released.isValid());
+}
