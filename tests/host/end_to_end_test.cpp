@@ -114,7 +114,8 @@ TEST_F(EndToEnd, LibmpvIsLoadedByTheFirstPlayNotByStartUp)
     ASSERT_TRUE(waitFor([&] { return titleOf(window) == QString("Alpha") + kSuffix; }, 30000))
         << titleOf(window).toStdString();
     EXPECT_TRUE(waitFor([&] { return probe().state.value("position").toDouble() > 0.5; }, 30000))
-        << "the handed-over clip does not play";
+        << "the handed-over clip does not play: "
+        << QJsonDocument(probe().state).toJson(QJsonDocument::Compact).toStdString();
     EXPECT_TRUE(libmpvLoaded(pid));
 }
 
