@@ -97,6 +97,13 @@ constexpr std::pair<const char *, const char *> kOptions[] = {
     {"title", "KAVRO PLAYER"},
     {"demuxer-max-bytes", "33554432"},
     {"demuxer-max-back-bytes", "33554432"},
+    // Once libmpv 0.35's demuxer has read an item to its end, only a decoder asking for packets
+    // starts it reading again, and not while that end state lasts. A track switch (the video
+    // surface attaching, another audio track) queues a re-read from a little earlier; decoders that
+    // ask before the demuxer's thread has begun it are never answered, and playback stands still
+    // (a short clip is read whole within its first tenth of a second). With this, every ask starts
+    // the demuxer, even at the end (a deprecated option: a libmpv without it ignores it here).
+    {"demuxer-force-retry-on-eof", "yes"},
     {"sub-ass", "no"},
     // The controller picks the sidecar subtitle itself (language preference); libmpv's own pick of
     // the same file would list it twice.

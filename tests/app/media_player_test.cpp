@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "media_fixtures.h"
+#include "thread_hold.h"
 #include "wait_for.h"
 
 #include <mpv/client.h>
@@ -181,6 +182,35 @@ TEST_F(MediaPlayerTest, ListsAndSelectsAudioTracks)
     player->selectAudioTrack("2");
     ASSERT_TRUE(waitFor([&] { return player->audioTrack().value("id").toString() == "2"; }));
     EXPECT_EQ(player->audioTrack().value("lang").toString(), "eng");
+}
+
+// Another audio track makes libmpv's demuxer re-read the item from a little earlier. When it had
+// already read the clip to its end and the decoders ask for packets before its thread takes up the
+// re-read, libmpv 0.35 leaves them waiting for good: the position stands still. The demuxer's thread
+// is held through the switch, so the decoders always ask first.
+TEST_F(MediaPlayerTest, AnotherAudioTrackOnAClipReadToItsEndGoesOnPlaying)
+{
+    const QString longer =
+        q(media->video(MediaFixtures::Video{.name = "two-long.mkv", .seconds = 8, .audioTracks = 2}));
+    player->open(longer);
+    ASSERT_TRUE(waitFor([&] {
+        char *state = mpv_get_property_string(player->handle().get(), "demuxer-cache-state");
+        const bool atEnd = state && QByteArray(state).contains("\"eof\":true");
+        mpv_free(state);
+        return atEnd && player->position() > 0.3;
+    }));
+    double before = 0;
+    {
+        ThreadHold demuxer(QStringLiteral("demux"));
+        ASSERT_GT(demuxer.count(), 0);
+        player->selectAudioTrack("2");
+        // The switch is made meanwhile, and the decoders ask for packets.
+        QTest::qWait(500);
+        before = player->position();
+    }
+    EXPECT_TRUE(waitFor([&] { return player->position() > before + 1.0; }))
+        << "position " << player->position() << " (was " << before << ")";
+    EXPECT_EQ(player->audioTrack().value("id").toString(), "2");
 }
 
 TEST_F(MediaPlayerTest, ExternalSubtitleIsSelectedAndItsTextReported)
