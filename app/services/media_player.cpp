@@ -97,6 +97,13 @@ constexpr std::pair<const char *, const char *> kOptions[] = {
     {"title", "KAVRO PLAYER"},
     {"demuxer-max-bytes", "33554432"},
     {"demuxer-max-back-bytes", "33554432"},
+    // Once libmpv 0.35's demuxer has read an item to its end, only a decoder asking for packets
+    // starts it reading again, and not while that end state lasts. A track switch (the video
+    // surface attaching, another audio track) queues a re-read from a little earlier; decoders that
+    // ask before the demuxer's thread has begun it are never answered, and playback stands still
+    // (a short clip is read whole within its first tenth of a second). With this, every ask starts
+    // the demuxer, even at the end (a deprecated option: a libmpv without it ignores it here).
+    {"demuxer-force-retry-on-eof", "yes"},
     {"sub-ass", "no"},
     // The controller picks the sidecar subtitle itself (language preference); libmpv's own pick of
     // the same file would list it twice.
@@ -149,11 +156,27 @@ QByteArray encodePng(const QByteArray &pixels, int width, int height, qsizetype 
 
 MediaPlayer::MediaPlayer(QObject *parent) : MediaPlayer(Options{}, parent) {}
 
-MediaPlayer::MediaPlayer(const Options &options, QObject *parent) : MediaPlayerBase(parent)
+MediaPlayer::MediaPlayer(const Options &options, QObject *parent) : MediaPlayerBase(parent), m_options(options)
 {
+    if (!options.createOnFirstPlay)
+        createEngine();
+}
+
+void MediaPlayer::prepare()
+{
+    createEngine();
+}
+
+void MediaPlayer::createEngine()
+{
+    if (m_engineTried)
+        return;
+    m_engineTried = true;
+    const Options &options = m_options;
     mpv_handle *raw = mpv_create();
     if (!raw) {
         qWarning("libmpv could not be created (is LC_NUMERIC \"C\"?)");
+        m_engineFailed = true;
         return;
     }
     std::shared_ptr<mpv_handle> handle(raw, [](mpv_handle *h) { mpv_terminate_destroy(h); });
@@ -175,6 +198,10 @@ MediaPlayer::MediaPlayer(const Options &options, QObject *parent) : MediaPlayerB
         qWarning("libmpv refused demuxer-lavf-o");
     if (!options.audioOutput.isEmpty())
         mpv_set_option_string(raw, "ao", options.audioOutput.constData());
+    if (m_volumeRequest)
+        mpv_set_option_string(raw, "volume", QByteArray::number(*m_volumeRequest, 'f', 3).constData());
+    if (m_rateRequest)
+        mpv_set_option_string(raw, "speed", QByteArray::number(*m_rateRequest, 'f', 3).constData());
 
     // The on-disk cache needs a folder; libmpv has none of its own when embedded. Its files are
     // removed as soon as they are opened.
@@ -187,6 +214,7 @@ MediaPlayer::MediaPlayer(const Options &options, QObject *parent) : MediaPlayerB
     }
     if (mpv_initialize(raw) < 0) {
         qWarning("libmpv could not be initialised");
+        m_engineFailed = true;
         return;
     }
     mpv_request_log_messages(raw, "error");
@@ -480,8 +508,13 @@ void MediaPlayer::releaseVideoOutput(mpv_handle *handle)
 
 QFuture<void> MediaPlayer::open(const QString &media, std::optional<double> start)
 {
-    if (!m_handle)
+    createEngine();
+    if (!m_handle) {
+        // Without an engine nothing plays: said like any item that cannot be opened.
+        if (m_engineFailed)
+            emit errorOccurred(QStringLiteral("Cannot open '%1'").arg(media));
         return futures::ready();
+    }
     QVariantMap cmd{{QStringLiteral("name"), QStringLiteral("loadfile")},
                     {QStringLiteral("url"), media},
                     {QStringLiteral("flags"), QStringLiteral("replace")}};
@@ -576,13 +609,26 @@ QFuture<void> MediaPlayer::stop()
 
 void MediaPlayer::setVolume(double volume)
 {
-    setPropertyAsync("volume", std::clamp(volume, 0.0, 100.0));
+    const double v = std::clamp(volume, 0.0, 100.0);
+    if (!m_engineTried) {
+        // The engine starts with it; until then the player reports it as its own.
+        m_volumeRequest = v;
+        setVolumeState(v);
+        return;
+    }
+    setPropertyAsync("volume", v);
 }
 
 void MediaPlayer::setRate(double rate)
 {
-    if (rate > 0)
-        setPropertyAsync("speed", rate);
+    if (rate <= 0)
+        return;
+    if (!m_engineTried) {
+        m_rateRequest = rate;
+        setRateState(rate);
+        return;
+    }
+    setPropertyAsync("speed", rate);
 }
 
 void MediaPlayer::selectAudioTrack(const QString &id)
@@ -633,6 +679,8 @@ QFuture<QByteArray> MediaPlayer::snapshot()
 
 void MediaPlayer::release()
 {
+    // A player released before its first play never makes its engine.
+    m_engineTried = true;
     if (!m_handle)
         return;
     mpv_handle *raw = m_handle.get();

@@ -37,13 +37,17 @@ public:
     {
         // libmpv's audio output ("null" in tests: these machines have no sound card). Empty: default.
         QByteArray audioOutput;
+        // The engine (and with it libmpv and its few hundred libraries) is made on the first play
+        // instead of at once: a start that only shows the home screen never loads it.
+        bool createOnFirstPlay = false;
     };
 
     explicit MediaPlayer(QObject *parent = nullptr);
     explicit MediaPlayer(const Options &options, QObject *parent = nullptr);
     ~MediaPlayer() override;
 
-    // False when libmpv could not be created or initialised (every call then does nothing).
+    // False when libmpv could not be created or initialised (every call then does nothing), and,
+    // with createOnFirstPlay, until the first play has made the engine.
     bool isValid() const { return m_handle != nullptr; }
     std::shared_ptr<mpv_handle> handle() const { return m_handle; }
 
@@ -70,6 +74,7 @@ public:
     QFuture<void> addSubtitle(const QString &uri, const QString &title, const QString &language) override;
     QFuture<QByteArray> snapshot() override;
     void release() override;
+    void prepare() override;
 
     // Whether an engine log line is one the user should see as an error.
     static bool isReportedError(const QByteArray &module, const QByteArray &text);
@@ -77,6 +82,7 @@ public:
 private:
     using ReplyHandler = std::function<void(int error, const mpv_node *result)>;
 
+    void createEngine();
     void drain();
     void handleEvent(const mpv_event &event);
     void handleProperty(std::uint64_t id, const mpv_node *value);
@@ -90,7 +96,14 @@ private:
 
     static void wakeup(void *context);
 
+    Options m_options;
     std::shared_ptr<mpv_handle> m_handle;
+    // The engine was made, or its making failed, or the player was released: never made again.
+    bool m_engineTried = false;
+    bool m_engineFailed = false;
+    // Asked for before the engine exists; it starts with them.
+    std::optional<double> m_volumeRequest;
+    std::optional<double> m_rateRequest;
     std::atomic<bool> m_drainQueued{false};
     std::uint64_t m_nextRequest = 1;
     QHash<std::uint64_t, ReplyHandler> m_replies;

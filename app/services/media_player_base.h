@@ -67,6 +67,9 @@ public:
     virtual QFuture<QByteArray> snapshot() = 0;
     // Frees the engine; later calls do nothing and their futures finish at once.
     virtual void release() = 0;
+    // Something is about to play: an engine made on first use is made now, before the screens that
+    // show it are built.
+    virtual void prepare() {}
 
     bool playing() const { return m_playing; }
     bool completed() const { return m_completed; }

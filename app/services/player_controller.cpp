@@ -48,7 +48,7 @@ struct Part
 } // namespace
 
 PlayerController::PlayerController(QObject *parent)
-    : PlayerController(std::make_unique<MediaPlayer>(), parent)
+    : PlayerController(std::make_unique<MediaPlayer>(MediaPlayer::Options{.audioOutput = {}, .createOnFirstPlay = true}), parent)
 {
 }
 
@@ -237,6 +237,8 @@ QFuture<void> PlayerController::playAt(int i)
         if (const auto at = History::instance()->resumeAt(item))
             start = double(*at) / 1000.0;
     }
+    // The engine exists before the player screen that shows it is built.
+    m_player->prepare();
     notify();
     updateAwake();
     return then(m_player->open(item, start), this, [this, item]() -> QFuture<void> {

@@ -53,7 +53,8 @@ public:
     using KeepAwakeSink = std::function<void(int level)>;
     using Clock = std::function<QDateTime()>;
 
-    // The application's player: a MediaPlayer over libmpv with the default outputs.
+    // The application's player: a MediaPlayer over libmpv with the default outputs, its engine made
+    // on the first play.
     explicit PlayerController(QObject *parent = nullptr);
     // Takes ownership of the given player (tests: libmpv with a null audio output, or a fake).
     explicit PlayerController(std::unique_ptr<MediaPlayerBase> player, QObject *parent = nullptr);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "media_fixtures.h"
+#include "thread_hold.h"
 #include "wait_for.h"
 
 #include <mpv/client.h>
@@ -183,6 +184,35 @@ TEST_F(MediaPlayerTest, ListsAndSelectsAudioTracks)
     EXPECT_EQ(player->audioTrack().value("lang").toString(), "eng");
 }
 
+// Another audio track makes libmpv's demuxer re-read the item from a little earlier. When it had
+// already read the clip to its end and the decoders ask for packets before its thread takes up the
+// re-read, libmpv 0.35 leaves them waiting for good: the position stands still. The demuxer's thread
+// is held through the switch, so the decoders always ask first.
+TEST_F(MediaPlayerTest, AnotherAudioTrackOnAClipReadToItsEndGoesOnPlaying)
+{
+    const QString longer =
+        q(media->video(MediaFixtures::Video{.name = "two-long.mkv", .seconds = 8, .audioTracks = 2}));
+    player->open(longer);
+    ASSERT_TRUE(waitFor([&] {
+        char *state = mpv_get_property_string(player->handle().get(), "demuxer-cache-state");
+        const bool atEnd = state && QByteArray(state).contains("\"eof\":true");
+        mpv_free(state);
+        return atEnd && player->position() > 0.3;
+    }));
+    double before = 0;
+    {
+        ThreadHold demuxer(QStringLiteral("demux"));
+        ASSERT_GT(demuxer.count(), 0);
+        player->selectAudioTrack("2");
+        // The switch is made meanwhile, and the decoders ask for packets.
+        QTest::qWait(500);
+        before = player->position();
+    }
+    EXPECT_TRUE(waitFor([&] { return player->position() > before + 1.0; }))
+        << "position " << player->position() << " (was " << before << ")";
+    EXPECT_EQ(player->audioTrack().value("id").toString(), "2");
+}
+
 TEST_F(MediaPlayerTest, ExternalSubtitleIsSelectedAndItsTextReported)
 {
     QFuture<void> opened = player->open(clip);
@@ -282,4 +312,41 @@ TEST(MediaPlayerWithoutSound, AudioPlaysSilentlyOnTheNullOutput)
     char *ao = mpv_get_property_string(player.handle().get(), "current-ao");
     EXPECT_STREQ(ao, "null");
     mpv_free(ao);
+}
+
+// The application's player makes its engine on the first play: what was asked for before it (the
+// saved volume, a speed) is what the engine starts with; a player released before that never
+// makes one.
+TEST(MediaPlayerMadeOnFirstPlay, StartsWithWhatWasAskedBeforeAndNeverAfterRelease)
+{
+    MediaFixtures media;
+    const QString clip = q(media.video("clip.mkv", 4.0));
+    const MediaPlayer::Options late{.audioOutput = "null", .createOnFirstPlay = true};
+
+    MediaPlayer player(late);
+    player.setVolume(42);
+    player.setRate(1.5);
+    player.attachNullVideoOutput();
+    EXPECT_FALSE(player.isValid());
+    EXPECT_EQ(player.volume(), 42);
+    EXPECT_EQ(player.rate(), 1.5);
+    QFuture<QByteArray> noPicture = player.snapshot();
+    EXPECT_TRUE(noPicture.isFinished());
+    EXPECT_FALSE(player.isValid());
+
+    QFuture<void> opened = player.open(clip);
+    ASSERT_TRUE(player.isValid());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.isFinished() && player.position() > 0.3; }, kDeadline));
+    for (const auto &[name, expected] : {std::pair{"volume", "42.000000"}, std::pair{"speed", "1.500000"}}) {
+        char *value = mpv_get_property_string(player.handle().get(), name);
+        EXPECT_STREQ(value, expected) << name;
+        mpv_free(value);
+    }
+    EXPECT_EQ(player.volume(), 42);
+
+    MediaPlayer released(late);
+    released.release();
+    QFuture<void> never = released.open(clip);
+    EXPECT_TRUE(never.isFinished());
+    EXPECT_FALSE(released.isValid());
 }

@@ -88,6 +88,37 @@ class EndToEnd : public RealPlayerTest
 {
 };
 
+// Whether the process has libmpv mapped.
+bool libmpvLoaded(qint64 pid)
+{
+    QFile maps(QString("/proc/%1/maps").arg(pid));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/libmpv.so");
+}
+
+// libmpv and its few hundred libraries are loaded by the first play, not by start-up; the clip a
+// later start hands over still plays.
+TEST_F(EndToEnd, LibmpvIsLoadedByTheFirstPlayNotByStartUp)
+{
+    MediaFixtures media;
+    const QString alpha = q(media.video({.name = "Alpha.mkv", .seconds = 6, .width = 160, .height = 120}));
+    enableProbe();
+    startFirst();
+    const qint64 pid = first->processId();
+    const QString window = visibleWindowsOf(pid).value(0);
+    // Start-up is over once the probe writes; a while later, still nothing has loaded libmpv.
+    ASSERT_TRUE(waitFor([&] { return probe().valid(); }, 30000));
+    QTest::qWait(1000);
+    EXPECT_FALSE(libmpvLoaded(pid));
+
+    EXPECT_EQ(startAgain({alpha}), 0);
+    ASSERT_TRUE(waitFor([&] { return titleOf(window) == QString("Alpha") + kSuffix; }, 30000))
+        << titleOf(window).toStdString();
+    EXPECT_TRUE(waitFor([&] { return probe().state.value("position").toDouble() > 0.5; }, 30000))
+        << "the handed-over clip does not play: "
+        << QJsonDocument(probe().state).toJson(QJsonDocument::Compact).toStdString();
+    EXPECT_TRUE(libmpvLoaded(pid));
+}
+
 TEST_F(EndToEnd, ASecondStartPlaysItsClipInTheRunningWindowAndAddAppends)
 {
     MediaFixtures media;

@@ -14,6 +14,8 @@ class SilentPlayers : public ::testing::Environment
         ShellState::setControllerFactory([](QObject *parent) {
             MediaPlayer::Options options;
             options.audioOutput = "null";
+            // Made on the first play, as in the application.
+            options.createOnFirstPlay = true;
             return new PlayerController(std::make_unique<MediaPlayer>(options), parent);
         });
     }

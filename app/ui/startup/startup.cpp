@@ -13,8 +13,6 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 
-#include <mpv/client.h>
-
 #include <clocale>
 
 void Startup::prepareToolkit()
@@ -24,19 +22,8 @@ void Startup::prepareToolkit()
     QQuickStyle::setStyle(QStringLiteral("Material"));
 }
 
-void Startup::initialiseMediaEngine()
-{
-    const unsigned long loaded = mpv_client_api_version();
-    if ((loaded >> 16) != (MPV_CLIENT_API_VERSION >> 16))
-        qWarning("libmpv client API %lu.%lu found, %lu.%lu expected", loaded >> 16, loaded & 0xffff,
-                 static_cast<unsigned long>(MPV_CLIENT_API_VERSION >> 16),
-                 static_cast<unsigned long>(MPV_CLIENT_API_VERSION & 0xffff));
-}
-
 bool Startup::run(WindowHost &host, const QStringList &arguments)
 {
-    initialiseMediaEngine();
-
     // Every text from here on follows the loaded language. A missing or unreadable file keeps the
     // defaults: start-up never stops on the stores.
     Settings::instance()->load();

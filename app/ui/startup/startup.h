@@ -15,13 +15,10 @@ public:
     // C numeric locale (libmpv refuses to start under a decimal comma), the Material style.
     static void prepareToolkit();
 
-    // Media engine, stores, background registrations, the window's ready-to-show sequence, the
+    // Stores, background registrations, the window's ready-to-show sequence, the
     // argument filter and the root screen, in that order. False when the window or the root screen
     // cannot be built.
     static bool run(WindowHost &host, const QStringList &arguments);
-
-    // The libmpv the process loaded must speak the client API this program was built against.
-    static void initialiseMediaEngine();
 
 private:
     static void startFileAssociationRefresh();

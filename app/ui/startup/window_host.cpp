@@ -9,7 +9,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
-#include <atomic>
 #include <cstdio>
 #include <memory>
 
@@ -49,32 +48,30 @@ bool WindowHost::createWindow()
     return true;
 }
 
+void WindowHost::afterNextFrame(std::function<void()> call)
+{
+    // The frame counts when it was synchronised after this call: a frame already on its way shows
+    // the scene as it was. Both signals come from the render thread.
+    QQuickWindow *window = m_window;
+    connect(
+        m_window, &QQuickWindow::afterSynchronizing, m_window,
+        [window, call = std::move(call)] {
+            connect(window, &QQuickWindow::frameSwapped, window, call,
+                    Qt::ConnectionType(Qt::DirectConnection | Qt::SingleShotConnection));
+        },
+        Qt::ConnectionType(Qt::DirectConnection | Qt::SingleShotConnection));
+}
+
 void WindowHost::reportNextFrame(const char *line)
 {
-    // For the start-up benchmark: a line on stderr when the next frame is on screen.
+    // For the start-up benchmark: a line on stderr when the next frame is on screen, written on the
+    // render thread as it is swapped (the UI thread may be busy building the home screen).
     if (!qEnvironmentVariableIsSet("KAVRO_REPORT_FIRST_FRAME"))
         return;
-    // Written on the render thread as the frame is swapped: a queued report would wait for the UI
-    // thread, busy building the home screen, and come late (and twice). The frame counts when it
-    // was synchronised after this call (a frame already on its way shows the scene as it was).
-    struct Report
-    {
-        std::atomic<bool> synced{false};
-        std::atomic<bool> done{false};
-    };
-    auto report = std::make_shared<Report>();
-    connect(
-        m_window, &QQuickWindow::afterSynchronizing, this, [report] { report->synced = true; },
-        Qt::DirectConnection);
-    connect(
-        m_window, &QQuickWindow::frameSwapped, this,
-        [report, line] {
-            if (!report->synced || report->done.exchange(true))
-                return;
-            std::fputs(line, stderr);
-            std::fflush(stderr);
-        },
-        Qt::DirectConnection);
+    afterNextFrame([line] {
+        std::fputs(line, stderr);
+        std::fflush(stderr);
+    });
 }
 
 void WindowHost::waitForFirstFrame(int timeoutMs)

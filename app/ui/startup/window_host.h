@@ -8,6 +8,7 @@
 #include <QQuickWindow>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QQmlApplicationEngine;
@@ -39,6 +40,8 @@ public:
     QQuickItem *root() const { return m_root; }
 
 private:
+    // Runs the call on the render thread once the next frame synchronised from now is swapped.
+    void afterNextFrame(std::function<void()> call);
     void reportNextFrame(const char *line);
 
     std::unique_ptr<QQmlApplicationEngine> m_engine;

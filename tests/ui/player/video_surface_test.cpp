@@ -2,6 +2,7 @@
 #include "video_surface.h"
 
 #include "media_fixtures.h"
+#include "thread_hold.h"
 #include "ui_session.h"
 
 #include <QQuickWindow>
@@ -31,6 +32,15 @@ QString videoOutputOf(MediaPlayer &player)
     const QString text = QString::fromUtf8(value ? value : "");
     mpv_free(value);
     return text;
+}
+
+// Whether libmpv's demuxer has read the current item to its end.
+bool demuxerAtEnd(MediaPlayer &player)
+{
+    char *state = mpv_get_property_string(player.handle().get(), "demuxer-cache-state");
+    const bool atEnd = state && QByteArray(state).contains("\"eof\":true");
+    mpv_free(state);
+    return atEnd;
 }
 
 class SurfaceFixture : public ::testing::Test
@@ -179,6 +189,31 @@ TEST_P(VideoSurfaceTest, ASilentClipOpenedBeforeTheSurfacePlaysAndShowsItsPictur
     ASSERT_TRUE(UiSession::waitFor([&] { return surface->framesRendered() > 3; }, 90000));
     EXPECT_TRUE(player.playing());
     EXPECT_GT(litShare(settledGrab(), 320), 0.9);
+}
+
+// The surface turns the video track off and on when it attaches. When the clip (with sound, so the
+// switch makes libmpv's demuxer re-read both tracks from a little earlier) has already been read to
+// its end, and the decoders ask for packets before the demuxer's thread has taken up that re-read,
+// libmpv 0.35 never wakes them again: the picture never comes and the position stands still. The
+// demuxer's thread is held through the switch, so the decoders always ask first.
+TEST_P(VideoSurfaceTest, AClipReadToItsEndBeforeTheSurfaceAttachesGoesOnPlaying)
+{
+    player.open(clip);
+    ASSERT_TRUE(UiSession::waitFor([&] { return player.position() > 0.3 && demuxerAtEnd(player); }, 30000));
+    double before = 0;
+    {
+        ThreadHold demuxer(QStringLiteral("demux"));
+        ASSERT_GT(demuxer.count(), 0);
+        surface->setPlayer(&player);
+        ASSERT_TRUE(UiSession::waitFor([&] { return surface->isAttached(); }, 20000));
+        // The switch is made meanwhile, and the decoders ask for their first packets.
+        QTest::qWait(500);
+        before = player.position();
+    }
+    EXPECT_TRUE(UiSession::waitFor(
+        [&] { return surface->framesRendered() > 3 && player.position() > before + 1.0; }, 30000))
+        << "frames " << surface->framesRendered() << ", position " << player.position() << " (was " << before
+        << ")";
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, VideoSurfaceTest, ::testing::Bool(),

@@ -1,5 +1,10 @@
+#include "media_player.h"
+#include "player_controller.h"
+#include "qt_path.h"
 #include "settings.h"
+#include "shell_state.h"
 #include "ui_session.h"
+#include "video_surface.h"
 #include "window_control.h"
 
 #include "media_fixtures.h"
@@ -12,8 +17,12 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <mpv/client.h>
 
 TEST(Startup, WindowComesUpFramelessCentredAtStartSizeWithTitleAndFocus)
 {
@@ -90,4 +99,42 @@ TEST(Startup, StoredSettingsAreLoadedBeforeTheRootScreen)
     EXPECT_EQ(Settings::instance()->lang(), "fr");
     EXPECT_EQ(Settings::instance()->accent(), "violet");
     EXPECT_FALSE(Settings::instance()->dark());
+}
+
+// The engine is made by the first play, not by start-up: the home screen comes up without it, and
+// a clip then plays through the video surface whether it came on the command line or was dropped
+// on the home screen.
+TEST(Startup, TheMediaEngineIsMadeByTheFirstPlayAndItsPictureReachesTheWindow)
+{
+    MediaFixtures media;
+    const QString clip = q(media.video({.name = "clip.mkv", .seconds = 10, .width = 320, .height = 240}));
+    // The saved volume is not libmpv's default: the engine made late must still start with it.
+    Settings::instance()->rememberVolume(37);
+    for (const bool onCommandLine : {false, true}) {
+        SCOPED_TRACE(onCommandLine ? "on the command line" : "dropped on the home screen");
+        UiSession session(onCommandLine ? QStringList{clip} : QStringList{});
+        ASSERT_TRUE(session.ok());
+        ShellState *shell = session.shell();
+        ASSERT_NE(shell, nullptr);
+        auto *player = qobject_cast<MediaPlayer *>(shell->controller()->player());
+        ASSERT_NE(player, nullptr);
+        if (!onCommandLine) {
+            ASSERT_NE(session.waitForItem(QStringLiteral("homePage")), nullptr);
+            // Drawn, and a moment later still no engine.
+            QTest::qWait(300);
+            EXPECT_FALSE(player->isValid());
+            EXPECT_EQ(session.find(QStringLiteral("videoSurface")), nullptr);
+            shell->drop({QUrl::fromLocalFile(clip)});
+        }
+        auto *surface = qobject_cast<VideoSurface *>(session.waitForItem(QStringLiteral("videoSurface"), 20000));
+        ASSERT_NE(surface, nullptr);
+        EXPECT_TRUE(player->isValid());
+        EXPECT_TRUE(UiSession::waitFor([&] { return surface->framesRendered() > 5 && player->position() > 0.3; },
+                                       30000))
+            << "frames " << surface->framesRendered() << ", position " << player->position();
+        EXPECT_NEAR(player->volume(), 37, 0.01);
+        char *volume = mpv_get_property_string(player->handle().get(), "volume");
+        EXPECT_STREQ(volume, "37.000000");
+        mpv_free(volume);
+    }
 }
