@@ -129,7 +129,8 @@ TEST_F(MediaPlayerTest, UnreadableItemsReportTheEngineErrorText)
         EXPECT_TRUE(errorTexts().join('\n').contains(c.expected)) << errorTexts().join('\n').toStdString();
         EXPECT_EQ(player->duration(), 0);
         EXPECT_EQ(player->position(), 0);
-        EXPECT_FALSE(player->playing());
+        // libmpv reports itself idle just after the error line: not playing once that has come.
+        EXPECT_TRUE(waitFor([&] { return !player->playing(); })) << c.media.toStdString();
     }
 }
 
