@@ -8,12 +8,8 @@
 # Usage: bench/control_bar.sh [RUNS]   (runs itself under xvfb-run when there is no display)
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${KAVRO_BUILD_DIR:-$root/build}
 runs=${1:-${KAVRO_BENCH_RUNS:-3}}
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1920x1080x24" bash "$0" "$runs"
-fi
+on_display "$0" "$runs"
 "$root/scripts/build" --target kavro_player >/dev/null
 for tool in mpv xdotool ffmpeg; do
     command -v "$tool" >/dev/null || { echo "missing $tool (scripts/setup)" >&2; exit 1; }

@@ -8,13 +8,9 @@
 # Usage: bench/handoff_busy.sh [STARTS]   (runs itself under xvfb-run when there is no display)
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${KAVRO_BUILD_DIR:-$root/build}
 starts=${1:-${KAVRO_BENCH_RUNS:-40}}
 [ "$starts" -ge 10 ] || starts=10
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1920x1080x24" bash "$0" "$starts"
-fi
+on_display "$0" "$starts"
 player=${KAVRO_PLAYER:-$build/kavro_player}
 [ -n "${KAVRO_PLAYER:-}" ] || "$root/scripts/build" --target kavro_player kavro_app >/dev/null
 command -v ffmpeg >/dev/null || { echo "missing ffmpeg (scripts/setup)" >&2; exit 1; }

@@ -1,5 +1,16 @@
 # Helpers for the benchmark scripts (sourced, not run).
 
+# The source tree and the build folder the benchmarks time.
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${KAVRO_BUILD_DIR:-$root/build}
+
+# on_display SCRIPT ARGS...: without a display, runs the benchmark again under Xvfb, in its place.
+on_display() {
+    if [ -z "${DISPLAY:-}" ]; then
+        exec xvfb-run -a -s "-screen 0 1920x1080x24" bash "$@"
+    fi
+}
+
 # median_ms RUNS COMMAND...: the median wall time of the command, in milliseconds.
 median_ms() {
     local runs=$1

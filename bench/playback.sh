@@ -14,12 +14,8 @@
 # another build's kavro_player and libkavro_app.so in one folder: before/after comparisons).
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${KAVRO_BUILD_DIR:-$root/build}
 runs=${1:-${KAVRO_BENCH_RUNS:-3}}
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1920x1080x24" bash "$0" "$runs"
-fi
+on_display "$0" "$runs"
 player=${KAVRO_PLAYER:-$build/kavro_player}
 [ -n "${KAVRO_PLAYER:-}" ] || "$root/scripts/build" --target kavro_player >/dev/null
 for tool in mpv xdotool ffmpeg pulseaudio python3; do

@@ -7,9 +7,7 @@ set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 bin=${KAVRO_BENCH_BIN:-$(cd "$(dirname "$0")/.." && pwd)/build/bench}/bench_queue_panel
 runs=${KAVRO_BENCH_RUNS:-5}
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1920x1080x24" bash "$0" "$@"
-fi
+on_display "$0" "$@"
 out=$("$bin" "$runs")
 echo "$out" | grep -v '^RESULT' || true
 read -r _ open_large open_small frame_large frame_small worst_large worst_small <<<"$(echo "$out" | grep '^RESULT')"

@@ -11,12 +11,8 @@
 #        SOAK_LOG=FILE keeps every sample (seconds, resident KiB, item index) in FILE.
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${KAVRO_BUILD_DIR:-$root/build}
 minutes=${1:-${SOAK_MINUTES:-30}}
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1920x1080x24" bash "$0" "$minutes"
-fi
+on_display "$0" "$minutes"
 "$root/scripts/build" --target kavro_player >/dev/null
 for tool in xdotool ffmpeg python3; do
     command -v "$tool" >/dev/null || { echo "missing $tool (scripts/setup)" >&2; exit 1; }
