@@ -32,6 +32,12 @@ struct VideoSurfaceLink
             QMetaObject::invokeMethod(
                 target, [target, call] { call(target); }, Qt::QueuedConnection);
     }
+
+    // Asks for another frame of the window (from libmpv's or the render thread).
+    void requestUpdate()
+    {
+        post([](VideoSurface *target) { target->update(); });
+    }
 };
 
 namespace {
@@ -97,11 +103,7 @@ public:
         }
     }
 
-    // Asks for another frame of the window (from the render thread).
-    void requestUpdate() const
-    {
-        m_link->post([](VideoSurface *item) { item->update(); });
-    }
+    void requestUpdate() const { m_link->requestUpdate(); }
 
 private:
     void ensureContext()
@@ -140,8 +142,7 @@ private:
     // libmpv's thread: a new frame is ready to be drawn.
     static void onUpdate(void *context)
     {
-        auto *link = static_cast<VideoSurfaceLink *>(context);
-        link->post([](VideoSurface *item) { item->update(); });
+        static_cast<VideoSurfaceLink *>(context)->requestUpdate();
     }
 
     std::shared_ptr<VideoSurfaceLink> m_link;
@@ -411,7 +412,7 @@ bool VideoSurface::coversWindow() const
 void VideoSurface::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size() || newGeometry.topLeft() != oldGeometry.topLeft())
+    if (newGeometry != oldGeometry)
         update();
 }
 
