@@ -11,7 +11,6 @@ Item {
     property string appId: "player"
     property bool english: false
     readonly property bool hovered: mouse.containsMouse
-    readonly property alias page: page
 
     objectName: "appsButton"
     implicitHeight: picture.implicitWidth > 0 ? width * picture.implicitHeight / picture.implicitWidth : 0
@@ -61,9 +60,11 @@ Item {
     ToolTip.text: english ? "All KAVRO apps" : "Tous les logiciels KAVRO"
     ToolTip.delay: Theme.tooltipDelay
 
-    AppsPage {
+    OnDemandPopup {
         id: page
-        appId: button.appId
-        english: button.english
+        sourceComponent: AppsPage {
+            appId: button.appId
+            english: button.english
+        }
     }
 }

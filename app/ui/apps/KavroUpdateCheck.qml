@@ -26,8 +26,10 @@ Item {
         onAskRequested: dialog.open()
     }
 
-    UpdateDialog {
+    OnDemandPopup {
         id: dialog
-        prompt: prompt
+        sourceComponent: UpdateDialog {
+            prompt: wrapper.prompt
+        }
     }
 }

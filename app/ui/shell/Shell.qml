@@ -218,7 +218,8 @@ FocusScope {
         bridge: shellState.dialogs
     }
 
-    SettingsDialog {
+    OnDemandPopup {
         id: settingsDialog
+        sourceComponent: SettingsDialog {}
     }
 }

@@ -61,28 +61,34 @@ Item {
                 folderDialog.acceptLabel = args.acceptLabel
                 folderDialog.open()
                 break
-            case "link":
-                host.take(linkDialog, id)
-                linkDialog.title = args.title
-                linkDialog.placeholder = args.placeholder
-                linkDialog.initialText = args.initial
-                linkDialog.open()
+            case "link": {
+                const dialog = linkDialog.ensure()
+                host.take(dialog, id)
+                dialog.title = args.title
+                dialog.placeholder = args.placeholder
+                dialog.initialText = args.initial
+                dialog.open()
                 break
-            case "playlistName":
-                host.take(nameDialog, id)
-                nameDialog.title = args.title
-                nameDialog.placeholder = args.placeholder
-                nameDialog.maxLength = args.maxLength
-                nameDialog.initialText = args.initial
-                nameDialog.open()
+            }
+            case "playlistName": {
+                const dialog = nameDialog.ensure()
+                host.take(dialog, id)
+                dialog.title = args.title
+                dialog.placeholder = args.placeholder
+                dialog.maxLength = args.maxLength
+                dialog.initialText = args.initial
+                dialog.open()
                 break
-            case "confirm":
-                host.take(confirmDialog, id)
-                confirmDialog.title = args.title
-                confirmDialog.text = args.text
-                confirmDialog.acceptLabel = args.acceptLabel
-                confirmDialog.open()
+            }
+            case "confirm": {
+                const dialog = confirmDialog.ensure()
+                host.take(dialog, id)
+                dialog.title = args.title
+                dialog.text = args.text
+                dialog.acceptLabel = args.acceptLabel
+                dialog.open()
                 break
+            }
             default:
                 host.bridge.reject(id)
             }
@@ -107,31 +113,40 @@ Item {
         onRejected: host.cancel(folderDialog)
     }
 
-    LinkDialog {
+    OnDemandPopup {
         id: linkDialog
-        property int requestId: 0
-        onSubmitted: text => host.answer(linkDialog, text)
-        onDismissed: host.cancel(linkDialog)
-    }
-
-    PlaylistNameDialog {
-        id: nameDialog
-        property int requestId: 0
-        // A blank name is refused and the dialog stays open.
-        onSubmitted: text => {
-            const id = nameDialog.requestId
-            if (id !== 0 && host.bridge.accept(id, text)) {
-                nameDialog.requestId = 0
-                nameDialog.close()
-            }
+        sourceComponent: LinkDialog {
+            id: link
+            property int requestId: 0
+            onSubmitted: text => host.answer(link, text)
+            onDismissed: host.cancel(link)
         }
-        onDismissed: host.cancel(nameDialog)
     }
 
-    ConfirmDialog {
+    OnDemandPopup {
+        id: nameDialog
+        sourceComponent: PlaylistNameDialog {
+            id: name
+            property int requestId: 0
+            // A blank name is refused and the dialog stays open.
+            onSubmitted: text => {
+                const id = name.requestId
+                if (id !== 0 && host.bridge.accept(id, text)) {
+                    name.requestId = 0
+                    name.close()
+                }
+            }
+            onDismissed: host.cancel(name)
+        }
+    }
+
+    OnDemandPopup {
         id: confirmDialog
-        property int requestId: 0
-        onConfirmed: host.answer(confirmDialog, true)
-        onDismissed: host.cancel(confirmDialog)
+        sourceComponent: ConfirmDialog {
+            id: confirm
+            property int requestId: 0
+            onConfirmed: host.answer(confirm, true)
+            onDismissed: host.cancel(confirm)
+        }
     }
 }

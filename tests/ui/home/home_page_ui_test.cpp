@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -203,6 +205,30 @@ TEST_F(HomeUi, AProfileWithoutItsFoldersShowsNoTilesAndNoPlaylistsShowsTheHint)
     EXPECT_EQ(session.find(u"quickAccessTile_0"_s), nullptr);
     EXPECT_FALSE(session.find(u"recentSection"_s)->isVisible());
     EXPECT_EQ(session.find(u"playlistCard_0"_s), nullptr);
+}
+
+// Once shown, a home screen where nothing moves is not drawn again: the dialogs, when they were made
+// with the screen, ran an animation that redrew the window for two and a half seconds after each start.
+TEST_F(HomeUi, OnceShownTheStillHomeScreenIsNotDrawnAgain)
+{
+    UiSession session;
+    ASSERT_TRUE(session.ok());
+    ASSERT_NE(session.waitForItem(u"openCard"_s), nullptr);
+    QTest::qWait(500); // the pictures are read in the background and drawn when they come
+
+    std::atomic<int> swapped = 0; // counted on the render thread
+    QObject::connect(session.window(), &QQuickWindow::frameSwapped, session.window(), [&] { ++swapped; },
+                     Qt::DirectConnection);
+    QTest::qWait(1500);
+    EXPECT_LE(swapped.load(), 2) << "the window was drawn while nothing on it changed";
+
+    // The settings dialog, no longer made with the screen, is made when asked for.
+    EXPECT_EQ(session.findObject(u"settingsDialog"_s), nullptr);
+    QMetaObject::invokeMethod(session.find(u"shell"_s)->property("state").value<QObject *>(), "settings");
+    EXPECT_TRUE(UiSession::waitFor([&] {
+        QObject *dialog = session.findObject(u"settingsDialog"_s);
+        return dialog && dialog->property("opened").toBool();
+    }));
 }
 
 // The quick-access tile: a tap opens the real file dialog on its folder; the play button plays it all.
