@@ -38,9 +38,7 @@ bool Startup::run(WindowHost &host, const QStringList &arguments)
     startuptrace::mark("window");
     host.windowControl()->readyToShow();
     // The window answers at once in its page colour while the home screen is being built (the
-    // first frame is drawn on the render thread alongside); the home screen's QML is read and
-    // compiled on the engine's loader thread while that frame is being drawn.
-    host.loadRootInBackground();
+    // first frame is drawn on the render thread alongside).
     host.waitForFirstFrame(1000);
     startuptrace::mark("first-frame-synced");
 

@@ -25,7 +25,6 @@ WindowHost::~WindowHost()
         WindowService::setCurrent(nullptr);
     // The screens go before the window and the window before its control service.
     delete m_root.data();
-    m_rootComponent.reset();
     m_engine.reset();
     m_control.reset();
 }
@@ -75,12 +74,6 @@ void WindowHost::reportNextFrame(const char *line)
     });
 }
 
-void WindowHost::loadRootInBackground()
-{
-    if (m_engine && !m_rootComponent)
-        m_rootComponent = std::make_unique<QQmlComponent>(m_engine.get(), kRootUrl, QQmlComponent::Asynchronous);
-}
-
 void WindowHost::waitForFirstFrame(int timeoutMs)
 {
     if (!m_window || !m_window->isVisible())
@@ -96,25 +89,17 @@ bool WindowHost::startRoot(const QStringList &initialPaths)
 {
     if (!m_window)
         return false;
-    if (!m_rootComponent)
-        m_rootComponent = std::make_unique<QQmlComponent>(m_engine.get(), kRootUrl);
-    const std::unique_ptr<QQmlComponent> component = std::move(m_rootComponent);
-    // Still being compiled in the background: its completion comes through the event loop.
-    while (component->isLoading()) {
-        QEventLoop loop;
-        connect(component.get(), &QQmlComponent::statusChanged, &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
+    QQmlComponent component(m_engine.get(), kRootUrl);
     // Qt 6.4 crashes when a component that failed to compile is created with initial properties.
-    if (!component->isReady()) {
-        qWarning().noquote() << "The root screen could not be built:" << component->errorString();
+    if (!component.isReady()) {
+        qWarning().noquote() << "The root screen could not be built:" << component.errorString();
         return false;
     }
-    QObject *object = component->createWithInitialProperties({{QStringLiteral("initialPaths"), initialPaths}},
-                                                             m_engine->rootContext());
+    QObject *object = component.createWithInitialProperties({{QStringLiteral("initialPaths"), initialPaths}},
+                                                            m_engine->rootContext());
     auto *item = qobject_cast<QQuickItem *>(object);
     if (!item) {
-        qWarning().noquote() << "The root screen could not be built:" << component->errorString();
+        qWarning().noquote() << "The root screen could not be built:" << component.errorString();
         delete object;
         return false;
     }

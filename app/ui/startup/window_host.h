@@ -12,7 +12,6 @@
 #include <memory>
 
 class QQmlApplicationEngine;
-class QQmlComponent;
 class QQmlEngine;
 class WindowControl;
 
@@ -30,9 +29,6 @@ public:
     // Loads the main window (hidden) and makes its control service the one QML sees. False when the
     // window's QML cannot be loaded (the errors are printed).
     bool createWindow();
-    // Starts reading and compiling the root screen's QML on the engine's loader thread, so that it
-    // is ready by the time startRoot() needs it (the window's first frame is drawn meanwhile).
-    void loadRootInBackground();
     // Runs the event loop until the shown window has put a frame on screen, or the time is up.
     void waitForFirstFrame(int timeoutMs);
     // Builds `PlayerApp` with the media paths and links, filling the window. False on a QML error.
@@ -51,6 +47,5 @@ private:
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QPointer<QQuickWindow> m_window;
     std::unique_ptr<WindowControl> m_control;
-    std::unique_ptr<QQmlComponent> m_rootComponent;
     QPointer<QQuickItem> m_root;
 };
