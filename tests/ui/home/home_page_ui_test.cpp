@@ -15,6 +15,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QtMath>
 
 #include <gtest/gtest.h>
 
@@ -229,6 +230,38 @@ TEST_F(HomeUi, OnceShownTheStillHomeScreenIsNotDrawnAgain)
         QObject *dialog = session.findObject(u"settingsDialog"_s);
         return dialog && dialog->property("opened").toBool();
     }));
+}
+
+// The open card's frosted glass is read, blurred and masked at a quarter of the card's size and scaled
+// back up: whatever the window's size, it reads the page's backdrop right under the card and covers
+// the card exactly, not a pixel past its rounded frame.
+TEST_F(HomeUi, TheOpenCardsGlassReadsWhatLiesUnderItAndCoversItExactly)
+{
+    UiSession session;
+    ASSERT_TRUE(session.ok());
+    QQuickItem *card = session.waitForItem(u"openCard"_s);
+    QQuickItem *glass = session.find(u"openCardGlass"_s);
+    QQuickItem *backdrop = session.find(u"openCardBackdrop"_s);
+    ASSERT_TRUE(card && glass && backdrop);
+    QQuickItem *page = session.find(u"homePage"_s);
+
+    const auto near = [](const QRectF &a, const QRectF &b) {
+        return qAbs(a.x() - b.x()) < 0.5 && qAbs(a.y() - b.y()) < 0.5 && qAbs(a.width() - b.width()) < 0.5 &&
+               qAbs(a.height() - b.height()) < 0.5;
+    };
+    for (const QSize size : {QSize(1280, 720), QSize(900, 600), QSize(1600, 1000)}) {
+        session.window()->resize(size);
+        ASSERT_TRUE(UiSession::waitFor([&] { return qAbs(page->width() + page->x() - size.width()) < 1; }));
+        const QRectF cardRect = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+        EXPECT_TRUE(UiSession::waitFor([&] {
+            return near(glass->mapRectToScene(QRectF(0, 0, glass->width(), glass->height())), cardRect);
+        })) << size.width();
+        const QRectF under = card->mapRectToItem(page, QRectF(0, 0, card->width(), card->height()));
+        EXPECT_TRUE(UiSession::waitFor([&] { return near(backdrop->property("sourceRect").toRectF(), under); }))
+            << size.width();
+        EXPECT_EQ(backdrop->property("textureSize").toSize(),
+                  QSize(qCeil(card->width() / 4), qCeil(card->height() / 4)));
+    }
 }
 
 // The quick-access tile: a tap opens the real file dialog on its folder; the play button plays it all.
