@@ -17,7 +17,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <linux/capability.h>
 #include <sys/stat.h>
@@ -307,9 +309,22 @@ TEST_F(CardActions, QuickAccessTileBrowsesTheFolderAndPlaysAllOfIt)
     ASSERT_TRUE(finish(shell->commands()->playFolderAsync(empty, &page)));
     EXPECT_EQ(toast(), u"No video or music in this folder."_s);
     shell->toast()->dismiss();
+    // The scan must end after the page has gone: every thread of the pool is held until then. A
+    // scan that ends before the call returns reports at once, to the page still there.
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    QSemaphore started;
+    QSemaphore hold;
+    for (int i = 0; i < threads; ++i)
+        pool->start([&] {
+            started.release();
+            hold.acquire();
+        });
+    ASSERT_TRUE(started.tryAcquire(threads, 20000));
     auto gone = std::make_unique<QObject>();
     QFuture<void> late = shell->commands()->playFolderAsync(empty, gone.get());
     gone.reset();
+    hold.release(threads);
     ASSERT_TRUE(finish(late));
     EXPECT_EQ(toast(), QString());
     EXPECT_EQ(controller().queue(), (QStringList{b, a}));
