@@ -171,7 +171,14 @@ TEST_F(DesktopEndToEnd, StartRegistersInTheBackgroundAndUnregisterRemovesTheEntr
     ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(thumbnailerPath()); }, 30000));
     EXPECT_TRUE(readText(thumbnailerPath())
                     .contains(u"\nTryExec="_s + QStringLiteral(KAVRO_THUMBNAILER_PATH) + u'\n'));
-    EXPECT_TRUE(player->state() == QProcess::Running && hasVisibleWindow(player->processId()));
+    // Still up once the registration has ended. Waited for rather than sampled once: a single
+    // search came back empty in one suite run and never again in a hundred; a window that is really
+    // gone still fails here, with what became of the process.
+    EXPECT_TRUE(waitFor([&] { return player->state() == QProcess::Running && hasVisibleWindow(player->processId()); },
+                        10000))
+        << "state " << int(player->state()) << ", exit status " << int(player->exitStatus()) << ", exit code "
+        << player->exitCode() << ", any window: "
+        << run(u"xdotool"_s, {u"search"_s, u"--pid"_s, QString::number(player->processId())}).toStdString();
 
     // "--unregister" while the player runs: never handed over, needs no display, ends with 0,
     // says nothing, and leaves the thumbnailer registered.
