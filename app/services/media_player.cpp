@@ -203,10 +203,13 @@ void MediaPlayer::createEngine()
     if (m_rateRequest)
         mpv_set_option_string(raw, "speed", QByteArray::number(*m_rateRequest, 'f', 3).constData());
 
-    // The on-disk cache needs a folder; libmpv has none of its own when embedded. Its files are
-    // removed as soon as they are opened.
-    mpv_set_option_string(raw, "demuxer-cache-dir",
-                          QDir::toNativeSeparators(QDir::tempPath()).toUtf8().constData());
+    // The on-disk cache needs a folder; libmpv has none of its own when embedded, and without one
+    // it keeps no disk cache at all. Its files are removed as soon as they are opened. Newer libmpv
+    // calls the option demuxer-cache-dir; 0.35 (Debian 12's) knows only cache-dir.
+    const QByteArray cacheDir = QDir::toNativeSeparators(QDir::tempPath()).toUtf8();
+    if (mpv_set_option_string(raw, "demuxer-cache-dir", cacheDir.constData()) < 0
+        && mpv_set_option_string(raw, "cache-dir", cacheDir.constData()) < 0)
+        qWarning("libmpv has no cache folder option: the on-disk cache stays off");
     // For diagnosing playback on a user's machine: KAVRO_MPV_LOG=<file> writes libmpv's full log.
     if (const QByteArray log = qgetenv("KAVRO_MPV_LOG"); !log.isEmpty()) {
         mpv_set_option_string(raw, "log-file", log.constData());

@@ -88,6 +88,31 @@ TEST_F(MediaPlayerTest, PlaysToTheEndAndStaysLoadedPausedAtIt)
     EXPECT_FALSE(player->completed());
 }
 
+// The demuxer cache is kept on disk, as it is asked to be: libmpv reports how much its cache file
+// holds only when that file exists (an option name the engine does not know left it off).
+TEST_F(MediaPlayerTest, TheDemuxerCacheIsKeptOnDisk)
+{
+    player->open(clip);
+    ASSERT_TRUE(waitFor([&] { return player->playing() && player->position() > 0; }));
+    qint64 onDisk = -1;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            mpv_node state{};
+            if (mpv_get_property(player->handle().get(), "demuxer-cache-state", MPV_FORMAT_NODE, &state) < 0)
+                return false;
+            const auto free = qScopeGuard([&] { mpv_free_node_contents(&state); });
+            if (state.format != MPV_FORMAT_NODE_MAP)
+                return false;
+            for (int i = 0; i < state.u.list->num; ++i)
+                if (qstrcmp(state.u.list->keys[i], "file-cache-bytes") == 0
+                    && state.u.list->values[i].format == MPV_FORMAT_INT64)
+                    onDisk = state.u.list->values[i].u.int64;
+            return onDisk > 0;
+        },
+        kDeadline))
+        << "bytes in the cache file: " << onDisk;
+}
+
 TEST_F(MediaPlayerTest, OpenFinishesOnceTheItemHasLoadedAndStartsAtTheGivenPosition)
 {
     QFuture<void> opened = player->open(clip, 1.25);
