@@ -17,9 +17,6 @@ Item {
     objectName: "openCard"
     implicitHeight: content.implicitHeight + 2 * Theme.spacingPage
 
-    // Frosted glass: the backdrop behind the card, blurred. Read, blurred and masked at a quarter of
-    // the card's size, then scaled back up: the blur leaves no detail a full-size pass would keep,
-    // for a sixteenth of the pixels in every pass.
     RectangularGlow {
         anchors.fill: parent
         glowRadius: 14
@@ -27,46 +24,24 @@ Item {
         cornerRadius: 20 + glowRadius
         color: Qt.rgba(0, 0, 0, Theme.dark ? 0.35 : 0.12)
     }
-    Item {
+    // Frosted glass: the backdrop behind the card, blurred.
+    FrostedGlass {
         id: frosted
         objectName: "openCardGlass"
-
-        readonly property int scaleDown: 4
-
-        width: card.width / scaleDown
-        height: card.height / scaleDown
-        layer.enabled: true
-        layer.smooth: true
-        layer.effect: OpacityMask {
-            maskSource: Rectangle {
-                width: frosted.width
-                height: frosted.height
-                radius: 20 / frosted.scaleDown
-            }
-        }
-        transform: Scale {
-            xScale: frosted.scaleDown
-            yScale: frosted.scaleDown
+        cover: card
+        source: card.backdrop
+        backdropName: "openCardBackdrop"
+        sourceRect: {
+            // Re-read when the card moves: a scroll, its column moved by a resize, a new size.
+            card.scroll, card.x, card.y, card.width, card.height
+            card.parent && [card.parent.x, card.parent.y]
+            const p = card.mapToItem(card.backdrop, 0, 0)
+            return Qt.rect(p.x, p.y, card.width, card.height)
         }
 
-        ShaderEffectSource {
-            id: behind
-            objectName: "openCardBackdrop"
-            anchors.fill: parent
-            visible: false
-            sourceItem: card.backdrop
-            sourceRect: {
-                // Re-read when the card moves: a scroll, its column moved by a resize, a new size.
-                card.scroll, card.x, card.y, card.width, card.height
-                card.parent && [card.parent.x, card.parent.y]
-                const p = card.mapToItem(card.backdrop, 0, 0)
-                return Qt.rect(p.x, p.y, card.width, card.height)
-            }
-            textureSize: Qt.size(Math.max(1, Math.ceil(frosted.width)), Math.max(1, Math.ceil(frosted.height)))
-        }
         FastBlur {
             anchors.fill: parent
-            source: behind
+            source: frosted.backdrop
             radius: 36 / frosted.scaleDown // about a deviation of 18 at full size
         }
     }

@@ -45,56 +45,28 @@ Item {
         width: root.width - 32
         height: content.implicitHeight + 16
 
-        // The blur works on a copy of the region a quarter of the size, and the rounded corners are
-        // cut there too before the result is scaled up: the same look (sigma 22 becomes 5.5 there)
-        // for a sixteenth of the pixels in every pass.
-        Item {
+        // Blurred at a quarter of the size: the same look (sigma 22 becomes 5.5 there).
+        FrostedGlass {
             id: frosted
-
-            readonly property int scaleDown: 4
-
-            // Exactly the panel once scaled back up: nothing of it shows past the panel's edge.
-            width: panel.width / scaleDown
-            height: panel.height / scaleDown
+            cover: panel
             visible: root.backdrop !== null
-            layer.enabled: visible
-            layer.smooth: true
-            layer.effect: OpacityMask {
-                maskSource: Rectangle {
-                    width: frosted.width
-                    height: frosted.height
-                    radius: 20 / frosted.scaleDown
-                }
-            }
-            transform: Scale {
-                xScale: frosted.scaleDown
-                yScale: frosted.scaleDown
-            }
-
-            ShaderEffectSource {
-                id: behind
-                objectName: "controlBackdrop"
-                visible: false
-                sourceItem: root.backdrop
-                live: true
-                hideSource: false
-                // Where the panel lies over the backdrop, re-read whenever the bar or the backdrop
-                // moves or resizes (the bar sits at the backdrop's bottom, so a window resize shows
-                // up as the backdrop's size).
-                sourceRect: {
-                    if (!root.backdrop)
-                        return Qt.rect(0, 0, 0, 0)
-                    const deps = [root.x, root.y, root.width, root.height, panel.width, panel.height,
-                                  root.backdrop.x, root.backdrop.y, root.backdrop.width, root.backdrop.height]
-                    const r = panel.mapToItem(root.backdrop, 0, 0, panel.width, panel.height)
-                    return Qt.rect(r.x, r.y, r.width, r.height)
-                }
-                textureSize: Qt.size(Math.max(1, Math.ceil(frosted.width)), Math.max(1, Math.ceil(frosted.height)))
+            source: root.backdrop
+            backdropName: "controlBackdrop"
+            // Where the panel lies over the backdrop, re-read whenever the bar or the backdrop
+            // moves or resizes (the bar sits at the backdrop's bottom, so a window resize shows up
+            // as the backdrop's size).
+            sourceRect: {
+                if (!root.backdrop)
+                    return Qt.rect(0, 0, 0, 0)
+                const deps = [root.x, root.y, root.width, root.height, panel.width, panel.height,
+                              root.backdrop.x, root.backdrop.y, root.backdrop.width, root.backdrop.height]
+                const r = panel.mapToItem(root.backdrop, 0, 0, panel.width, panel.height)
+                return Qt.rect(r.x, r.y, r.width, r.height)
             }
 
             GaussianBlur {
                 anchors.fill: parent
-                source: behind
+                source: frosted.backdrop
                 deviation: 22 / frosted.scaleDown
                 radius: Math.ceil(2 * deviation)
                 samples: 2 * radius + 1
