@@ -18,6 +18,13 @@
 void Startup::prepareToolkit()
 {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    // The scene graph sizes its texture atlas from the window (2048x1024 for the start size, 8 MB
+    // allocated by the first small picture drawn); our small pictures (flags, logos, the apps
+    // button's icons) fill a fraction of 512x512. Larger pictures get textures of their own.
+    if (!qEnvironmentVariableIsSet("QSG_ATLAS_WIDTH") && !qEnvironmentVariableIsSet("QSG_ATLAS_HEIGHT")) {
+        qputenv("QSG_ATLAS_WIDTH", "512");
+        qputenv("QSG_ATLAS_HEIGHT", "512");
+    }
     std::setlocale(LC_NUMERIC, "C");
     QQuickStyle::setStyle(QStringLiteral("Material"));
 }
