@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "wait_for.h"
+#include "x_windows.h"
 
 #include <csignal>
 #include <memory>
@@ -86,8 +87,7 @@ inline int exitCodeOf(pid_t pid, int timeoutMs)
 
 inline QStringList visibleWindowsOf(qint64 pid)
 {
-    return run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid)})
-        .split('\n', Qt::SkipEmptyParts);
+    return visibleWindowsOfProcess(pid);
 }
 
 inline QString titleOf(const QString &window)

@@ -14,6 +14,7 @@
 
 #include "test_files.h"
 #include "wait_for.h"
+#include "x_windows.h"
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -33,7 +34,7 @@ QString run(const QString &program, const QStringList &args)
 
 bool hasVisibleWindow(qint64 pid)
 {
-    return !run(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(pid)}).isEmpty();
+    return !visibleWindowsOfProcess(pid).isEmpty();
 }
 
 QString readText(const QString &path)
@@ -171,9 +172,8 @@ TEST_F(DesktopEndToEnd, StartRegistersInTheBackgroundAndUnregisterRemovesTheEntr
     ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(thumbnailerPath()); }, 30000));
     EXPECT_TRUE(readText(thumbnailerPath())
                     .contains(u"\nTryExec="_s + QStringLiteral(KAVRO_THUMBNAILER_PATH) + u'\n'));
-    // Still up once the registration has ended. Waited for rather than sampled once: a single
-    // search came back empty in one suite run and never again in a hundred; a window that is really
-    // gone still fails here, with what became of the process.
+    // Still up once the registration has ended (waited for: the window search alone once came back
+    // empty in a suite run); a window that is really gone fails here, with what became of the process.
     EXPECT_TRUE(waitFor([&] { return player->state() == QProcess::Running && hasVisibleWindow(player->processId()); },
                         10000))
         << "state " << int(player->state()) << ", exit status " << int(player->exitStatus()) << ", exit code "
