@@ -85,11 +85,6 @@ inline int exitCodeOf(pid_t pid, int timeoutMs)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-inline QStringList visibleWindowsOf(qint64 pid)
-{
-    return visibleWindowsOfProcess(pid);
-}
-
 inline QString titleOf(const QString &window)
 {
     return run("xdotool", {"getwindowname", window});

@@ -8,7 +8,7 @@
 // whole window tree; when any window of the display goes away during the walk, the search stops
 // with an X error (BadWindow) and prints nothing, as if the process had no window. Such a search is
 // run again; a search that ends cleanly is the answer, empty or not.
-inline QStringList visibleWindowsOfProcess(qint64 pid)
+inline QStringList visibleWindowsOf(qint64 pid)
 {
     for (int attempt = 0; attempt < 5; ++attempt) {
         QProcess search;

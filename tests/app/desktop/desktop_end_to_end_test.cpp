@@ -34,7 +34,7 @@ QString run(const QString &program, const QStringList &args)
 
 bool hasVisibleWindow(qint64 pid)
 {
-    return !visibleWindowsOfProcess(pid).isEmpty();
+    return !visibleWindowsOf(pid).isEmpty();
 }
 
 QString readText(const QString &path)
