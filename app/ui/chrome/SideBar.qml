@@ -56,7 +56,7 @@ Rectangle {
                     id: poster
                     objectName: "sideImage"
                     anchors.fill: parent
-                    source: AppSettings.isFr ? "qrc:/assets/side.jpg" : "qrc:/assets/side_en.jpg"
+                    source: AppSettings.isFr ? "image://picture/side.jpg" : "image://picture/side_en.jpg"
                     fillMode: Image.PreserveAspectFit
                     smooth: true
                     mipmap: true

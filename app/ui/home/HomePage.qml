@@ -56,7 +56,7 @@ Item {
         Image {
             anchors.fill: parent
             visible: Theme.dark
-            source: "qrc:/assets/home_bg.jpg"
+            source: "image://picture/home_bg.jpg"
             fillMode: Image.PreserveAspectCrop
             opacity: 0.9
             asynchronous: true

@@ -2,6 +2,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "picture_provider.h"
 #include "window_control.h"
 
 #include <QQmlApplicationEngine>
@@ -35,6 +36,7 @@ bool WindowHost::createWindow()
         return true;
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    m_engine->addImageProvider(QString::fromLatin1(PictureProvider::kName), new PictureProvider);
     m_engine->load(kWindowUrl);
     const QList<QObject *> roots = m_engine->rootObjects();
     m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());

@@ -2,6 +2,7 @@
 // under Xvfb, with the real settings and a recording window service (so maximise, drag and close
 // are read back instead of asking a window manager that Xvfb does not have).
 #include "fake_window_service.h"
+#include "picture_provider.h"
 #include "settings.h"
 #include "theme.h"
 #include "wait_for.h"
@@ -103,6 +104,7 @@ protected:
                                                        .sidebar = true});
         WindowService::setCurrent(&service);
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        engine.addImageProvider(QString::fromLatin1(PictureProvider::kName), new PictureProvider);
         window = std::make_unique<QQuickWindow>();
         window->resize(1280, 780);
         QQmlComponent component(&engine);
@@ -325,7 +327,14 @@ TEST_F(ChromeScene, StripFoldsAndUnfoldsTheSideColumn)
     QQuickItem *page = item("page");
     ASSERT_TRUE(holder && strip && page);
     EXPECT_EQ(holder->width(), 240);
-    EXPECT_EQ(item("sideImage")->property("source").toUrl().toString(), "qrc:/assets/side.jpg");
+    // The picture of the language, really loaded (Image.Ready), at its full size.
+    const auto picture = [&] {
+        QQuickItem *image = item("sideImage");
+        return image->property("status").toInt() == 1 && image->property("sourceSize").toSize() == QSize(432, 664)
+                   ? image->property("source").toUrl().toString()
+                   : QString();
+    };
+    EXPECT_TRUE(waitFor([&] { return picture() == "image://picture/side.jpg"; })) << picture().toStdString();
     const qreal pageWidth = page->width();
 
     click(strip);
@@ -340,5 +349,5 @@ TEST_F(ChromeScene, StripFoldsAndUnfoldsTheSideColumn)
     EXPECT_TRUE(Settings::instance()->sidebar());
 
     Settings::instance()->update(Settings::Changes{.lang = QStringLiteral("en")});
-    EXPECT_EQ(item("sideImage")->property("source").toUrl().toString(), "qrc:/assets/side_en.jpg");
+    EXPECT_TRUE(waitFor([&] { return picture() == "image://picture/side_en.jpg"; })) << picture().toStdString();
 }
