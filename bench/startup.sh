@@ -3,14 +3,17 @@
 # the same invocation, runs alternating between the programs: process start to the home screen
 # drawn (ours: the first frame of the complete home screen; the others: their window mapped) and
 # resident memory a second later. Also ours alone: each step of start-up, from the lines the player
-# prints with KAVRO_REPORT_FIRST_FRAME. Reported, not asserted; the goals are a home screen drawn no
-# later than the quickest window among the others and at most mpv's memory.
+# prints with KAVRO_REPORT_FIRST_FRAME. Also the toolkit's floor (bench/quick_window.cpp, an empty
+# Qt Quick Controls window in the Material style, none of our code): its first frame drawn and its
+# memory, what any window of ours costs before it draws anything of its own. Reported, not asserted;
+# the goals are a home screen drawn no later than the quickest window among the others and at most
+# mpv's memory.
 # Usage: bench/startup.sh [RUNS]   (runs itself under xvfb-run when there is no display)
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 runs=${1:-${KAVRO_BENCH_RUNS:-7}}
 on_display "$0" "$runs"
-"$root/scripts/build" --target kavro_player >/dev/null
+"$root/scripts/build" --target kavro_player bench_quick_window >/dev/null
 command -v mpv >/dev/null || { echo "missing mpv (scripts/setup)" >&2; exit 1; }
 command -v xdotool >/dev/null || { echo "missing xdotool (scripts/setup)" >&2; exit 1; }
 
@@ -47,6 +50,19 @@ kavro_once() {
     sleep 1
     echo "$home $(rss_kb "$pid") $t"
     awk -v s="$start" '$1 == "kavro:" && $2 == "phase" {print $3, $4 - s}' "$work/kavro.err" >>"$work/phases"
+    kill "$pid"; wait "$pid" 2>/dev/null || true
+}
+
+# The toolkit's floor: its first frame on screen.
+quick_window_once() {
+    local start pid t
+    start=$(now_ms)
+    "$build/bench/bench_quick_window" 2>"$work/quick.err" &
+    pid=$!
+    poll_while_alive "$pid" "$work/quick.err" grep -q "quick-window: first frame" "$work/quick.err"
+    t=$(($(now_ms) - start))
+    sleep 1
+    echo "$t $(rss_kb "$pid")"
     kill "$pid"; wait "$pid" 2>/dev/null || true
 }
 
@@ -96,10 +112,10 @@ fi
 
 kavro_once >/dev/null # warm the caches (Mesa shaders, libraries)
 : >"$work/kavro"; : >"$work/phases"
-for p in "${peers[@]}"; do "${p}_once" >/dev/null; : >"$work/$p"; done
+for p in "${peers[@]}" quick_window; do "${p}_once" >/dev/null; : >"$work/$p"; done
 for _ in $(seq "$runs"); do
     kavro_once >>"$work/kavro"
-    for p in "${peers[@]}"; do "${p}_once" >>"$work/$p"; done
+    for p in "${peers[@]}" quick_window; do "${p}_once" >>"$work/$p"; done
 done
 
 kh=$(cut -d' ' -f1 "$work/kavro" | median); km=$(cut -d' ' -f2 "$work/kavro" | median)
@@ -112,6 +128,19 @@ for p in "${peers[@]}"; do
     printf '%-12s %16s %14s %14s %14s\n' "$p" "$pt" "$(awk -v a="$kh" -v b="$pt" 'BEGIN {printf "%.2f", a / b}')" \
         "$(awk -v a="$pm" 'BEGIN {printf "%.1f", a / 1024}')" "$(awk -v a="$km" -v b="$pm" 'BEGIN {printf "%.2f", a / b}')"
 done
+qt=$(cut -d' ' -f1 "$work/quick_window" | median); qm=$(cut -d' ' -f2 "$work/quick_window" | median)
+printf '\nthe toolkit alone: an empty Qt Quick Controls window (Material), first frame drawn\n'
+printf '%-12s %16s %14s %14s %14s\n' "quick-window" "$qt" "$(awk -v a="$kh" -v b="$qt" 'BEGIN {printf "%.2f", a / b}')" \
+    "$(awk -v a="$qm" 'BEGIN {printf "%.1f", a / 1024}')" "$(awk -v a="$km" -v b="$qm" 'BEGIN {printf "%.2f", a / b}')"
+# The floor against the goals: the quickest window among the others, mpv's memory.
+quickest=""; quickest_name=""
+for p in "${peers[@]}"; do
+    pt=$(cut -d' ' -f1 "$work/$p" | median)
+    if [ -z "$quickest" ] || [ "$pt" -lt "$quickest" ]; then quickest=$pt; quickest_name=$p; fi
+done
+mm=$(cut -d' ' -f2 "$work/mpv" | median)
+printf '  its first frame / %s window: %s; its memory / mpv: %s\n' "$quickest_name" \
+    "$(awk -v a="$qt" -v b="$quickest" 'BEGIN {printf "%.2f", a / b}')" "$(awk -v a="$qm" -v b="$mm" 'BEGIN {printf "%.2f", a / b}')"
 printf '\nkavro start-up steps, median ms from process start\n'
 for phase in library-loaded application stores window first-frame-synced root; do
     v=$(awk -v p="$phase" '$1 == p {print $2}' "$work/phases" | median)
