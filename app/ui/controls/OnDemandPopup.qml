@@ -4,8 +4,6 @@ import QtQuick
 // dialogs lengthened the building of the home screen, and each dialog's button row started an
 // animation that kept the window redrawing for seconds. Once made, the pop-up stays.
 Loader {
-    id: holder
-
     // The pop-up, made by the first call.
     function ensure() {
         active = true
