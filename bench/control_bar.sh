@@ -30,9 +30,11 @@ cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR + 1) / 2)]}'; }
 
 # measure_cpu PID [WINDOW]: CPU milliseconds per second of playback over the measured span; with a
-# window, the pointer moves over it all the time (the controls stay shown).
+# window, the pointer moves over it all the time (the controls stay shown). Divided by the span's
+# own wall time: each pointer move takes a while, so the loop lasts longer than its sleeps.
 measure_cpu() {
-    local pid=$1 win=${2:-} start end i
+    local pid=$1 win=${2:-} start end i t0 t1
+    t0=$(date +%s%N)
     start=$(cpu_ticks "$pid")
     for ((i = 0; i < measure * 10; i++)); do
         if [ -n "$win" ]; then
@@ -41,7 +43,8 @@ measure_cpu() {
         sleep 0.1
     done
     end=$(cpu_ticks "$pid")
-    awk -v a="$start" -v b="$end" -v t="$tck" -v s="$measure" 'BEGIN {printf "%.0f", (b - a) * 1000 / t / s}'
+    t1=$(date +%s%N)
+    awk -v a="$start" -v b="$end" -v t="$tck" -v ns=$((t1 - t0)) 'BEGIN {printf "%.0f", (b - a) * 1000 / t / (ns / 1e9)}'
 }
 
 kavro_once() { # $1: shown | hidden
