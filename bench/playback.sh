@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Playback cost: CPU time per second of playback of kavro_player (controls hidden) against mpv, both
 # in a 1280x720 window under Xvfb (Mesa's software renderer: drawing is CPU time too), for a 1080p
-# and a 720p clip, each with and without a sound track, all in this one invocation. Haruna and VLC
-# are timed too when installed (VLC as the user nobody: it refuses to run as root).
+# and a 720p clip, each with and without a sound track, all in this one invocation. mpv picks SDL
+# for its picture on a software renderer; it is also timed drawing with OpenGL as the player does
+# (mpv-gl, no goal: it tells the cost of OpenGL on this renderer from the player's own). Haruna and
+# VLC are timed too when installed (VLC as the user nobody: it refuses to run as root).
 # Sound goes to one private PulseAudio server with a null sink for every program, so all of them
 # pay for the same audio output (the line "audio output" says which one each program really used).
 # CPU time counts the program's own threads only (the X server's copy of each frame is not in it).
@@ -105,10 +107,12 @@ kavro_once() {
     echo "$r $(awk -v a="$start" -v b="$end" -v s="$measure" 'BEGIN {printf "%.1f", (b - a) / s}')"
 }
 
-mpv_once() {
-    local r start end
-    mpv --no-config --geometry=1280x720 --title=kavro-bench-mpv --input-ipc-server="$work/mpv.socket" \
-        "$work/$1.mp4" >"$work/mpv.$1.out" 2>&1 &
+# mpv_run NAME CLIP [OPTION...]: one run of mpv with its output in NAME.CLIP.out.
+mpv_run() {
+    local name=$1 clip=$2 r start end
+    shift 2
+    mpv --no-config "$@" --geometry=1280x720 --title=kavro-bench-mpv --input-ipc-server="$work/mpv.socket" \
+        "$work/$clip.mp4" >"$work/$name.$clip.out" 2>&1 &
     pid=$!
     wait_window '^kavro-bench-mpv$' "$pid" >/dev/null
     sleep $((settle + 1))
@@ -119,6 +123,11 @@ mpv_once() {
     # frames shown per second of the clip that went by (the queries themselves take a while)
     echo "$r $(awk -v a="$start" -v b="$end" 'BEGIN {split(a, x); split(b, y); if (y[2] > x[2]) printf "%.1f", (y[1] - x[1]) / (y[2] - x[2]); else print "-"}')"
 }
+
+mpv_once() { mpv_run mpv "$1"; }
+# mpv drawing through OpenGL as the player must, on the same software renderer (mpv itself picks
+# SDL there): the same pipeline, so the figure that says what the player's own code costs.
+mpv-gl_once() { mpv_run mpv-gl "$1" --vo=gpu --gpu-sw; }
 
 # Frames mpv has put on screen so far (frames played less frames dropped), and the position.
 mpv_frames() {
@@ -165,7 +174,7 @@ vlc_once() {
     echo "$r -"
 }
 
-programs=(kavro mpv)
+programs=(kavro mpv mpv-gl)
 command -v haruna >/dev/null && programs+=(haruna)
 if command -v vlc >/dev/null && id nobody >/dev/null 2>&1; then
     programs+=(vlc)
@@ -195,7 +204,8 @@ mpv_vo=$(grep -o 'VO: \[[a-z_]*\]' "$work/mpv.c1080s.out" | tail -1 || true)
 printf '\nplayback, CPU ms per second of playback in a 1280x720 window (median of %s runs), frames drawn per second\n' "$runs"
 printf 'audio output: a private PulseAudio null sink for all (kavro %s, mpv %s); controls of kavro hidden\n' \
     "${kavro_ao:-?}" "${mpv_ao:-?}"
-printf 'video output: kavro OpenGL through the libmpv render API, mpv %s\n' "${mpv_vo:-?}"
+printf 'video output: kavro OpenGL through the libmpv render API, mpv %s, mpv-gl its own OpenGL output (--vo=gpu --gpu-sw)\n' \
+    "${mpv_vo:-?}"
 printf '%-18s' clip
 for p in "${programs[@]}"; do printf '%16s' "$p"; done
 for p in "${programs[@]:1}"; do printf '%14s' "kavro/$p"; done
@@ -218,4 +228,4 @@ for clip in "${clips[@]}"; do
     printf '\n'
     unset cpu
 done
-printf 'goal: kavro/mpv at most 1.25\n'
+printf 'goal: kavro/mpv at most 1.25 (mpv-gl: reported only)\n'
