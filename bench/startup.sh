@@ -123,10 +123,12 @@ kt=$(cut -d' ' -f3 "$work/kavro" | median)
 printf '\nstart-up, median of %s runs (ours: home screen drawn; the others: window mapped)\n' "$runs"
 printf '%-12s %16s %14s %14s %14s\n' "" "window (ms)" "ours / it" "memory (MiB)" "ours / it"
 printf '%-12s %16s %14s %14s %14s\n' "kavro" "$kh" "-" "$(awk -v a="$km" 'BEGIN {printf "%.1f", a / 1024}')" "-"
-quickest=""; quickest_name="" # the quickest window among the others, for the floor below
+# For the floor below: the quickest window among the others, and mpv's memory.
+quickest=""; quickest_name=""; mm=""
 for p in "${peers[@]}"; do
     pt=$(cut -d' ' -f1 "$work/$p" | median); pm=$(cut -d' ' -f2 "$work/$p" | median)
     if [ -z "$quickest" ] || [ "$pt" -lt "$quickest" ]; then quickest=$pt; quickest_name=$p; fi
+    [ "$p" = mpv ] && mm=$pm
     printf '%-12s %16s %14s %14s %14s\n' "$p" "$pt" "$(awk -v a="$kh" -v b="$pt" 'BEGIN {printf "%.2f", a / b}')" \
         "$(awk -v a="$pm" 'BEGIN {printf "%.1f", a / 1024}')" "$(awk -v a="$km" -v b="$pm" 'BEGIN {printf "%.2f", a / b}')"
 done
@@ -134,8 +136,7 @@ qt=$(cut -d' ' -f1 "$work/quick_window" | median); qm=$(cut -d' ' -f2 "$work/qui
 printf '\nthe toolkit alone: an empty Qt Quick Controls window (Material), first frame drawn\n'
 printf '%-12s %16s %14s %14s %14s\n' "quick-window" "$qt" "$(awk -v a="$kh" -v b="$qt" 'BEGIN {printf "%.2f", a / b}')" \
     "$(awk -v a="$qm" 'BEGIN {printf "%.1f", a / 1024}')" "$(awk -v a="$km" -v b="$qm" 'BEGIN {printf "%.2f", a / b}')"
-# The floor against the goals: the quickest window among the others, mpv's memory.
-mm=$(cut -d' ' -f2 "$work/mpv" | median)
+# The floor against the goals.
 printf '  its first frame / %s window: %s; its memory / mpv: %s\n' "$quickest_name" \
     "$(awk -v a="$qt" -v b="$quickest" 'BEGIN {printf "%.2f", a / b}')" "$(awk -v a="$qm" -v b="$mm" 'BEGIN {printf "%.2f", a / b}')"
 printf '\nkavro start-up steps, median ms from process start\n'
