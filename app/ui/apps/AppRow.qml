@@ -37,9 +37,9 @@ Rectangle {
                 objectName: "appImage_" + row.appId
                 anchors.fill: parent
                 source: row.image
-                sourceSize.width: 2 * SuiteStyle.rowImage
+                // Decoded at the size it is shown in device pixels: no mipmaps to make.
+                sourceSize.width: SuiteStyle.rowImage * Screen.devicePixelRatio
                 smooth: true
-                mipmap: true
                 visible: false
             }
             Rectangle {

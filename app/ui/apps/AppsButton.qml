@@ -30,10 +30,12 @@ Item {
         id: picture
         objectName: "appsButtonImage"
         anchors.fill: parent
-        source: button.english ? "qrc:/assets/apps/button_en.png" : "qrc:/assets/apps/button.png"
+        // Decoded at the width it is shown in device pixels, once the button has its width: a
+        // picture shown at its own size needs no mipmaps.
+        source: width <= 0 ? "" : button.english ? "qrc:/assets/apps/button_en.png" : "qrc:/assets/apps/button.png"
+        sourceSize.width: width * Screen.devicePixelRatio
         fillMode: Image.PreserveAspectFit
         smooth: true
-        mipmap: true
         visible: false
     }
     Rectangle {

@@ -56,10 +56,13 @@ Rectangle {
                     id: poster
                     objectName: "sideImage"
                     anchors.fill: parent
-                    source: AppSettings.isFr ? "image://picture/side.jpg" : "image://picture/side_en.jpg"
+                    // Decoded at the width it is shown (the provider is asked for it in device
+                    // pixels), once the column has its width: a picture shown at its own size needs
+                    // no mipmaps.
+                    source: width <= 0 ? "" : AppSettings.isFr ? "image://picture/side.jpg" : "image://picture/side_en.jpg"
+                    sourceSize.width: width
                     fillMode: Image.PreserveAspectFit
                     smooth: true
-                    mipmap: true
                     visible: false
                 }
                 Rectangle {

@@ -63,9 +63,10 @@ Item {
             Layout.preferredWidth: Theme.logoSize
             Layout.preferredHeight: Theme.logoSize
             source: "qrc:/assets/logo.png"
-            sourceSize: Qt.size(Theme.logoSize * 2, Theme.logoSize * 2)
+            // Decoded at the size it is shown in device pixels: a picture shown at its own size needs
+            // no mipmaps, which the graphics thread would make before the first frame.
+            sourceSize: Qt.size(Theme.logoSize * Screen.devicePixelRatio, Theme.logoSize * Screen.devicePixelRatio)
             smooth: true
-            mipmap: true
         }
 
         Label {

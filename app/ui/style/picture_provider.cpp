@@ -6,13 +6,18 @@
 #include <QQuickWindow>
 #include <QSGTexture>
 
+#include <algorithm>
+
 namespace {
 
 const QString kAssets = QStringLiteral(":/assets/");
 
-QImage decode(const QString &path)
+QImage decode(const QString &path, const QSize &requested)
 {
     QImageReader reader(path);
+    const QSize target = PictureProvider::decodedSize(reader.size(), requested);
+    if (target != reader.size())
+        reader.setScaledSize(target);
     return reader.read();
 }
 
@@ -20,7 +25,8 @@ QImage decode(const QString &path)
 class PictureFactory : public QQuickTextureFactory
 {
 public:
-    PictureFactory(QString path, QImage image) : m_path(std::move(path)), m_size(image.size()), m_pending(std::move(image))
+    PictureFactory(QString path, QSize requested, QImage image)
+        : m_path(std::move(path)), m_requested(requested), m_size(image.size()), m_pending(std::move(image))
     {
     }
 
@@ -32,7 +38,7 @@ public:
             image = std::exchange(m_pending, QImage());
         }
         if (image.isNull())
-            image = decode(m_path);
+            image = decode(m_path, m_requested);
         if (image.isNull())
             return nullptr;
         return window->createTextureFromImage(image);
@@ -49,11 +55,12 @@ public:
             if (!m_pending.isNull())
                 return m_pending;
         }
-        return decode(m_path);
+        return decode(m_path, m_requested);
     }
 
 private:
     const QString m_path;
+    const QSize m_requested;
     const QSize m_size;
     mutable QMutex m_mutex;
     mutable QImage m_pending;
@@ -63,6 +70,21 @@ private:
 
 PictureProvider::PictureProvider() : QQuickImageProvider(QQmlImageProviderBase::Texture) {}
 
+QSize PictureProvider::decodedSize(const QSize &own, const QSize &requested)
+{
+    if (!own.isValid() || own.isEmpty() || (requested.width() <= 0 && requested.height() <= 0))
+        return own;
+    // The largest scale that fits the sides asked for (a side of 0 asks for nothing), never above 1.
+    qreal scale = 1;
+    if (requested.width() > 0)
+        scale = std::min(scale, qreal(requested.width()) / own.width());
+    if (requested.height() > 0)
+        scale = std::min(scale, qreal(requested.height()) / own.height());
+    if (scale >= 1)
+        return own;
+    return QSize(std::max(1, qRound(own.width() * scale)), std::max(1, qRound(own.height() * scale)));
+}
+
 QString PictureProvider::resourcePath(const QString &id)
 {
     const QString path = QDir::cleanPath(kAssets + id);
@@ -71,14 +93,13 @@ QString PictureProvider::resourcePath(const QString &id)
 
 QQuickTextureFactory *PictureProvider::requestTexture(const QString &id, QSize *size, const QSize &requestedSize)
 {
-    Q_UNUSED(requestedSize); // drawn scaled by the item, as the pictures are at most a window's size
     const QString path = resourcePath(id);
-    QImage image = path.isEmpty() ? QImage() : decode(path);
+    QImage image = path.isEmpty() ? QImage() : decode(path, requestedSize);
     if (image.isNull()) {
         qWarning().noquote() << "No such picture:" << id;
         return nullptr;
     }
     if (size)
         *size = image.size();
-    return new PictureFactory(path, std::move(image));
+    return new PictureFactory(path, requestedSize, std::move(image));
 }

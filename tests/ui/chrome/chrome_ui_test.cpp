@@ -327,10 +327,10 @@ TEST_F(ChromeScene, StripFoldsAndUnfoldsTheSideColumn)
     QQuickItem *page = item("page");
     ASSERT_TRUE(holder && strip && page);
     EXPECT_EQ(holder->width(), 240);
-    // The picture of the language, really loaded (Image.Ready), at its full size.
+    // The picture of the language, really loaded (Image.Ready), at the size it is shown (half its own).
     const auto picture = [&] {
         QQuickItem *image = item("sideImage");
-        return image->property("status").toInt() == 1 && image->property("sourceSize").toSize() == QSize(432, 664)
+        return image->property("status").toInt() == 1 && image->implicitWidth() == 216 && image->implicitHeight() == 332
                    ? image->property("source").toUrl().toString()
                    : QString();
     };
