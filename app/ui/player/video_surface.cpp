@@ -154,21 +154,24 @@ private:
 
 namespace {
 
-// The texture path: the picture is drawn into an off-screen framebuffer of the item's size before
-// the scene is drawn, and the scene draws that texture like any other.
+// The texture path: the picture is drawn into an off-screen framebuffer of the item's size, and the
+// scene draws that texture like any other.
+//
+// It is drawn while the scene graph synchronises, not when the frame is rendered: a layer that reads
+// the picture (the frosted control panel) then sees it change as part of this frame's changes and
+// is drawn again in this very frame. Drawn later, the change reached the layer only after it had been
+// drawn, and it asked for a frame of its own: every picture cost two window frames.
 class PictureTextureNode : public QSGSimpleTextureNode
 {
 public:
     PictureTextureNode(QQuickWindow *window, VideoRenderContext *context)
         : m_window(window), m_context(context)
     {
-        setFlag(UsePreprocess);
         setOwnsTexture(true);
         setFiltering(QSGTexture::Linear);
     }
 
-    // While the UI thread waits: the item's size in pixels; the picture is drawn again before the
-    // next frame.
+    // While the UI thread waits: the item's size in pixels, and the current picture drawn into it.
     void update(const QRectF &rect, QSize pixels)
     {
         setRect(rect);
@@ -178,14 +181,13 @@ public:
                                                                        pixels));
             m_framebuffer = std::move(framebuffer);
         }
-        m_pending = true;
+        draw();
+        markDirty(DirtyMaterial);
     }
 
-    void preprocess() override
+private:
+    void draw()
     {
-        if (!m_pending || !m_framebuffer)
-            return;
-        m_pending = false;
         m_window->beginExternalCommands();
         m_framebuffer->bind();
         QOpenGLFunctions *gl = QOpenGLContext::currentContext()->functions();
@@ -199,14 +201,11 @@ public:
         // libmpv leaves its own GL state behind; the scene graph expects its own.
         QQuickOpenGLUtils::resetOpenGLState();
         m_window->endExternalCommands();
-        markDirty(DirtyMaterial);
     }
 
-private:
     QQuickWindow *m_window;
     VideoRenderContext *m_context;
     std::unique_ptr<QOpenGLFramebufferObject> m_framebuffer;
-    bool m_pending = true;
 };
 
 // In place: libmpv draws straight into the framebuffer the scene is being drawn into, at the item's

@@ -11,9 +11,16 @@
 #include "shell_state.h"
 #include "ui_session.h"
 
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -189,6 +196,88 @@ TEST(ControlBarUi, TheFrostedPanelBlursWhatLiesUnderItAfterAResize)
     EXPECT_FALSE(session.find(u"controlBarFade"_s)->isVisible());
     ASSERT_TRUE(showBar(session));
     EXPECT_TRUE(UiSession::waitFor([&] { return !surface->property("inPlace").toBool(); }));
+}
+
+// The frosted panel blurs the picture of the frame it is drawn in: each window frame is read back as
+// it is drawn, while a clip turns from red to blue and back every half second, and the glass under
+// the panel always has the colour of the picture above it. (The blur used to learn of a new picture
+// only once that had been drawn: the first frame of every picture showed the blur of the one before.)
+TEST(ControlBarUi, TheFrostedPanelBlursThePictureOfTheSameFrame)
+{
+    MediaFixtures media;
+    const std::filesystem::path clip = media.dir() / "red_blue.mkv";
+    ASSERT_EQ(MediaFixtures::runFfmpeg({"-f", "lavfi", "-i",
+                                        "color=c=black:s=320x240:r=25:d=30,format=gbrp,"
+                                        "geq=r='255*lt(mod(T\\,1)\\,0.5)':g='0':b='255*gte(mod(T\\,1)\\,0.5)'",
+                                        "-c:v", "mpeg4", "-q:v", "5", "-pix_fmt", "yuv420p", clip.string()}),
+              0);
+    UiSession session({q(clip)});
+    ASSERT_TRUE(session.ok());
+    PlayerController *controller = controllerOf(session);
+    ASSERT_TRUE(UiSession::waitFor([&] { return controller->playing(); }, kDeadline));
+    ASSERT_TRUE(showBar(session));
+    auto *state = qobject_cast<PlayerViewState *>(session.findObject(u"playerViewState"_s));
+    ASSERT_NE(state, nullptr);
+    state->controls()->setPointerOnControls(true); // the bar stays without the pointer moving
+    QQuickItem *surface = session.find(u"videoSurface"_s);
+    QQuickItem *panel = session.find(u"controlPanel"_s);
+    ASSERT_TRUE(surface && panel);
+    ASSERT_TRUE(UiSession::waitFor([&] { return surface->property("framesRendered").toInt() > 10; }, kDeadline));
+    EXPECT_FALSE(surface->property("inPlace").toBool()); // the panel reads the picture as a texture
+
+    // A point of the picture well above the bar, and one of the glass in the panel's bottom margin,
+    // where no control lies over it; in the window's pixels, rows counted from the bottom.
+    QQuickWindow *window = session.window();
+    const qreal dpr = window->effectiveDevicePixelRatio();
+    const auto pixel = [&](QPointF scene) {
+        return QPoint(qRound(scene.x() * dpr), qRound((window->height() - scene.y()) * dpr) - 1);
+    };
+    const QPoint pictureAt = pixel(surface->mapToScene({surface->width() / 2, surface->height() / 3}));
+    const QPoint glassAt = pixel(panel->mapToScene({panel->width() / 2, panel->height() - 4}));
+
+    struct Frame {
+        QRgb picture, glass;
+    };
+    std::mutex lock;
+    std::vector<Frame> frames;
+    const QMetaObject::Connection reading = QObject::connect(
+        window, &QQuickWindow::afterRendering, window,
+        [&] {
+            // On the render thread, once the frame is drawn: external commands carry out what the
+            // scene graph has recorded, so the frame's pixels can be read.
+            window->beginExternalCommands();
+            QOpenGLContext *context = QOpenGLContext::currentContext();
+            QOpenGLFunctions *gl = context->functions();
+            gl->glBindFramebuffer(GL_FRAMEBUFFER, context->defaultFramebufferObject());
+            uchar p[4] = {}, g[4] = {};
+            gl->glReadPixels(pictureAt.x(), pictureAt.y(), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+            gl->glReadPixels(glassAt.x(), glassAt.y(), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, g);
+            window->endExternalCommands();
+            std::lock_guard guard(lock);
+            frames.push_back({qRgb(p[0], p[1], p[2]), qRgb(g[0], g[1], g[2])});
+        },
+        Qt::DirectConnection);
+    const auto colour = [](QRgb c) { return qRed(c) > qBlue(c) + 40 ? 'r' : qBlue(c) > qRed(c) + 40 ? 'b' : '?'; };
+    const auto pictureChanges = [&] {
+        std::lock_guard guard(lock);
+        int changes = 0;
+        for (size_t i = 1; i < frames.size(); ++i)
+            changes += colour(frames[i].picture) != colour(frames[i - 1].picture);
+        return changes;
+    };
+    EXPECT_TRUE(UiSession::waitFor([&] { return pictureChanges() >= 8; }, kDeadline));
+    QObject::disconnect(reading);
+
+    std::lock_guard guard(lock);
+    std::string seen;
+    int stale = 0;
+    for (const Frame &frame : frames) {
+        seen += colour(frame.picture);
+        seen += colour(frame.glass);
+        seen += ' ';
+        stale += colour(frame.picture) != '?' && colour(frame.glass) != colour(frame.picture);
+    }
+    EXPECT_EQ(stale, 0) << "picture and glass of each frame: " << seen;
 }
 
 TEST(ControlBarUi, TwoUntitledAudioTracksGiveTheAudioMenuAndChoosingOneSwitches)
