@@ -1,13 +1,9 @@
 import QtQuick
-import QtQuick.Dialogs
 import Kavro
 
 // Opens the dialog a DialogBridge request asks for and hands the answer back. One dialog of each kind
-// at a time: a new request of the same kind cancels the one still open.
-//
-// The file and folder dialogs are told their window: they look for one only when they are created,
-// before the screen is placed in the window, and where the platform has no native dialog the
-// toolkit's own one is drawn inside that window and never shows without it.
+// at a time: a new request of the same kind cancels the one still open. Every dialog is made on its
+// first request.
 Item {
     id: host
 
@@ -36,31 +32,24 @@ Item {
         target: host.bridge
         function onRequested(id, kind, args) {
             switch (kind) {
-            case "openFiles":
-                host.take(fileDialog, id)
-                fileDialog.fileMode = args.multiple ? FileDialog.OpenFiles : FileDialog.OpenFile
-                fileDialog.acceptLabel = ""
-                fileDialog.title = args.title
-                fileDialog.nameFilters = args.nameFilters
-                if (args.folder && args.folder.toString() !== "")
-                    fileDialog.currentFolder = args.folder
-                fileDialog.open()
+            case "openFiles": {
+                const dialogs = systemDialogs.ensure()
+                host.take(dialogs.fileDialog, id)
+                dialogs.openFiles(args)
                 break
-            case "saveFile":
-                host.take(fileDialog, id)
-                fileDialog.fileMode = FileDialog.SaveFile
-                fileDialog.acceptLabel = args.acceptLabel
-                fileDialog.title = args.title
-                fileDialog.nameFilters = args.nameFilters
-                fileDialog.selectedFile = fileDialog.currentFolder + "/" + args.currentFile
-                fileDialog.open()
+            }
+            case "saveFile": {
+                const dialogs = systemDialogs.ensure()
+                host.take(dialogs.fileDialog, id)
+                dialogs.saveFile(args)
                 break
-            case "chooseFolder":
-                host.take(folderDialog, id)
-                folderDialog.title = args.title
-                folderDialog.acceptLabel = args.acceptLabel
-                folderDialog.open()
+            }
+            case "chooseFolder": {
+                const dialogs = systemDialogs.ensure()
+                host.take(dialogs.folderDialog, id)
+                dialogs.chooseFolder(args)
                 break
+            }
             case "link": {
                 const dialog = linkDialog.ensure()
                 host.take(dialog, id)
@@ -95,22 +84,22 @@ Item {
         }
     }
 
-    FileDialog {
-        id: fileDialog
-        property int requestId: 0
-        objectName: "fileDialog"
-        parentWindow: host.Window.window
-        onAccepted: host.answer(fileDialog, fileMode === FileDialog.OpenFiles ? selectedFiles : selectedFile)
-        onRejected: host.cancel(fileDialog)
-    }
+    // Loaded by its file name, not named as a type: a type named here would have the dialogs' module
+    // and its libraries loaded with the home screen.
+    Loader {
+        id: systemDialogs
 
-    FolderDialog {
-        id: folderDialog
-        property int requestId: 0
-        objectName: "folderDialog"
-        parentWindow: host.Window.window
-        onAccepted: host.answer(folderDialog, selectedFolder)
-        onRejected: host.cancel(folderDialog)
+        function ensure() {
+            active = true
+            return item
+        }
+
+        active: false
+        source: "SystemFileDialogs.qml"
+        onLoaded: {
+            item.answered.connect((dialog, value) => host.answer(dialog, value))
+            item.cancelled.connect(dialog => host.cancel(dialog))
+        }
     }
 
     OnDemandPopup {
