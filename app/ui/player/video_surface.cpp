@@ -160,7 +160,7 @@ namespace {
 // It is drawn while the scene graph synchronises, not when the frame is rendered: a layer that reads
 // the picture (the frosted control panel) then sees it change as part of this frame's changes and
 // is drawn again in this very frame. Drawn later, the change reached the layer only after it had been
-// drawn, and it asked for a frame of its own: every picture cost two window frames.
+// drawn: the panel showed the blur of the previous picture until a frame of its own caught up.
 class PictureTextureNode : public QSGSimpleTextureNode
 {
 public:
