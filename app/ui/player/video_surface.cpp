@@ -172,9 +172,12 @@ public:
     }
 
     // While the UI thread waits: the item's size in pixels, and the current picture drawn into it.
-    void update(const QRectF &rect, QSize pixels)
+    // Shown texel for pixel, the texture is sampled without filtering: the same pixels as a filtered
+    // draw for less work (on a software renderer, about a tenth of a frame with the controls shown).
+    void update(const QRectF &rect, QSize pixels, bool texelForPixel)
     {
         setRect(rect);
+        setFiltering(texelForPixel ? QSGTexture::Nearest : QSGTexture::Linear);
         if (!m_framebuffer || m_framebuffer->size() != pixels) {
             auto framebuffer = std::make_unique<QOpenGLFramebufferObject>(pixels);
             setTexture(QNativeInterface::QSGOpenGLTexture::fromNative(framebuffer->texture(), m_window,
@@ -348,8 +351,6 @@ void VideoSurface::watchSurroundings()
     for (const QMetaObject::Connection &watch : std::as_const(m_watches))
         disconnect(watch);
     m_watches.clear();
-    if (!m_drawInPlace)
-        return;
     const auto reconsider = [this] { update(); };
     for (QQuickItem *item = parentItem(); item; item = item->parentItem()) {
         m_watches << connect(item, &QQuickItem::opacityChanged, this, reconsider)
@@ -415,6 +416,16 @@ void VideoSurface::geometryChange(const QRectF &newGeometry, const QRectF &oldGe
         update();
 }
 
+bool VideoSurface::showsTexelForPixel(QSize pixels) const
+{
+    // Whole device pixels from the window's corner, and as many of them as the texture has.
+    const qreal ratio = window()->effectiveDevicePixelRatio();
+    const QRectF area = mapRectToScene(boundingRect());
+    const auto whole = [ratio](qreal v) { return qAbs(v * ratio - qRound(v * ratio)) < 0.01; };
+    return whole(area.left()) && whole(area.top()) && qAbs(area.width() * ratio - pixels.width()) < 0.01 &&
+           qAbs(area.height() * ratio - pixels.height()) < 0.01;
+}
+
 QSGNode *VideoSurface::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
 {
     auto *node = static_cast<VideoNode *>(oldNode);
@@ -435,7 +446,7 @@ QSGNode *VideoSurface::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
         auto *picture = dynamic_cast<PictureTextureNode *>(node->picture);
         if (!picture)
             node->show(picture = new PictureTextureNode(window(), &node->context));
-        picture->update(boundingRect(), pixels);
+        picture->update(boundingRect(), pixels, showsTexelForPixel(pixels));
     }
     if (inPlace != m_inPlaceChosen) {
         m_inPlaceChosen = inPlace;

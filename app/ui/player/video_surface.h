@@ -77,9 +77,11 @@ private:
     void applyFit();
     void detachPlayer();
     bool coversWindow() const;
-    // While drawing in place is allowed: a fade or move of an enclosing item, or a window resize,
-    // reconsiders the way the picture is drawn.
+    // A fade or move of an enclosing item, or a window resize, reconsiders the way the picture is
+    // drawn: in place or through the texture, sampled with or without filtering.
     void watchSurroundings();
+    // Whether the item lies on whole device pixels of the window, as many as `pixels`, unscaled.
+    bool showsTexelForPixel(QSize pixels) const;
     // Called on the UI thread from the render thread.
     void onRenderContextReady(MediaPlayer *player);
     void onFrameRendered();

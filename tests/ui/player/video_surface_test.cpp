@@ -8,6 +8,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <filesystem>
+
 #include <mpv/client.h>
 
 #include <gtest/gtest.h>
@@ -254,4 +256,52 @@ TEST_F(InPlaceSurfaceTest, TheTextureTakesOverWhileTheSurfaceIsSmallerThanTheWin
     player.play();
     EXPECT_TRUE(UiSession::waitFor([&] { return surface->framesRendered() > before + 3; }, 30000));
     EXPECT_GT(litShare(window.grabWindow(), 320), 0.9);
+}
+
+namespace {
+
+class TextureSurfaceTest : public SurfaceFixture
+{
+protected:
+    bool askInPlace() const override { return false; }
+};
+
+// Pixels of a row whose grey lies between black and white.
+int blendedPixels(const QImage &image, int y)
+{
+    int blended = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        const int grey = qGray(image.pixel(x, y));
+        blended += grey > 60 && grey < 195;
+    }
+    return blended;
+}
+
+} // namespace
+
+// The texture is sampled without filtering only where that draws the same pixels: a surface on
+// whole pixels, unscaled, keeps the picture's sharp edge; half a pixel off, the edge is blended as a
+// filtered draw blends it, not moved by half a pixel.
+TEST_F(TextureSurfaceTest, TheEdgeOfThePictureIsSharpOnWholePixelsAndBlendedHalfAPixelOff)
+{
+    // Black on the left, white on the right, the edge on a block boundary of the codec: 1:1 in the
+    // window, libmpv draws it without a grey column.
+    const std::filesystem::path halves = media.dir() / "halves.mkv";
+    ASSERT_EQ(MediaFixtures::runFfmpeg({"-f", "lavfi", "-i",
+                                        "color=c=black:s=320x240:r=25:d=20,drawbox=x=160:y=0:w=160:h=240:c=white:t=fill",
+                                        "-c:v", "mpeg4", "-q:v", "2", "-pix_fmt", "yuv420p", halves.string()}),
+              0);
+    clip = QString::fromStdString(halves.string());
+    window.resize(320, 240);
+    surface->setSize(QSizeF(320, 240));
+    playAndHold();
+    const QImage aligned = settledGrab();
+    ASSERT_LT(qGray(aligned.pixel(80, 120)), 40);
+    ASSERT_GT(qGray(aligned.pixel(240, 120)), 215);
+    EXPECT_EQ(blendedPixels(aligned, 120), 0);
+
+    surface->setX(0.5);
+    QImage offset;
+    EXPECT_TRUE(UiSession::waitFor([&] { return blendedPixels(offset = settledGrab(), 120) > 0; }));
+    EXPECT_LE(blendedPixels(offset, 120), 2);
 }
