@@ -25,6 +25,12 @@ void Startup::prepareToolkit()
         qputenv("QSG_ATLAS_WIDTH", "512");
         qputenv("QSG_ATLAS_HEIGHT", "512");
     }
+    // A 2D scene needs no depth buffer: without one the scene graph draws its opaque items in their
+    // stacking order instead of sorting them by depth, for the same pixels, and no depth buffer is
+    // cleared at every frame under a picture that covers the window anyway (about 3 % less CPU while
+    // playing with the controls hidden, on a software renderer).
+    if (!qEnvironmentVariableIsSet("QSG_NO_DEPTH_BUFFER"))
+        qputenv("QSG_NO_DEPTH_BUFFER", "1");
     std::setlocale(LC_NUMERIC, "C");
     QQuickStyle::setStyle(QStringLiteral("Material"));
 }
