@@ -88,6 +88,16 @@ public:
         if (!m_context)
             return;
         const bool newFrame = mpv_render_context_update(m_context) & MPV_RENDER_UPDATE_FRAME;
+        // libmpv's passes expect OpenGL's defaults for what they do not set themselves, and the scene
+        // graph leaves its last batch's state behind: its blending, with a pop-up's text last in the
+        // frame a constant colour, darkened and tinted the whole picture.
+        QOpenGLFunctions *gl = QOpenGLContext::currentContext()->functions();
+        gl->glDisable(GL_SCISSOR_TEST);
+        gl->glDisable(GL_STENCIL_TEST);
+        gl->glDisable(GL_DEPTH_TEST);
+        gl->glDisable(GL_CULL_FACE);
+        gl->glDisable(GL_BLEND);
+        gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         mpv_opengl_fbo target{fbo, size.width(), size.height(), 0};
         int flip = flipY ? 1 : 0;
         // libmpv would otherwise wait for the frame's display time here and stall the render thread.
@@ -234,11 +244,6 @@ public:
         // is grabbed). Its size is the item's: the viewport may still be one left by libmpv's last pass.
         GLint framebuffer = 0;
         gl->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
-        // The scene's clip, depth and blending settings must not reach libmpv's passes.
-        gl->glDisable(GL_SCISSOR_TEST);
-        gl->glDisable(GL_STENCIL_TEST);
-        gl->glDisable(GL_DEPTH_TEST);
-        gl->glDisable(GL_BLEND);
         m_context->draw(framebuffer, m_pixels, true);
         // A fade that started since the node was chosen: the texture path draws it, from the next frame.
         if (inheritedOpacity() < 0.999)

@@ -280,6 +280,120 @@ TEST(ControlBarUi, TheFrostedPanelBlursThePictureOfTheSameFrame)
     EXPECT_EQ(stale, 0) << "picture and glass of each frame: " << seen;
 }
 
+// A pop-up over a playing video leaves the picture its own colour: a tooltip, a notice, the speed menu
+// and the audio menu in turn, each read back from the window in the frames drawn while it shows.
+// (libmpv's passes used to inherit the scene graph's blending from the frame before: after a pop-up's
+// text, the whole picture came out darkened and tinted for as long as the pop-up showed.)
+TEST(ControlBarUi, APopUpLeavesThePictureItsColour)
+{
+    Settings::instance()->update(Settings::Changes{.lang = u"en"_s});
+    MediaFixtures media;
+    const std::filesystem::path clip = media.dir() / "bright.mkv";
+    // A bright, saturated colour (224, 176, 64) shows a darkening and a tint alike; two audio tracks
+    // give the audio menu.
+    ASSERT_EQ(MediaFixtures::runFfmpeg({"-f", "lavfi", "-i", "color=c=0xE0B040:s=320x240:r=25:d=60", "-f",
+                                        "lavfi", "-i", "sine=frequency=440:duration=60", "-f", "lavfi", "-i",
+                                        "sine=frequency=660:duration=60", "-map", "0", "-map", "1", "-map",
+                                        "2", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p",
+                                        "-c:a", "aac", "-shortest", clip.string()}),
+              0);
+    UiSession session({q(clip)});
+    ASSERT_TRUE(session.ok());
+    PlayerController *controller = controllerOf(session);
+    ASSERT_TRUE(UiSession::waitFor([&] { return controller->playing(); }, kDeadline));
+    ASSERT_TRUE(showBar(session));
+    auto *state = qobject_cast<PlayerViewState *>(session.findObject(u"playerViewState"_s));
+    ASSERT_NE(state, nullptr);
+    state->controls()->setPointerOnControls(true); // the bar, and the texture path, stay
+    QQuickItem *surface = session.find(u"videoSurface"_s);
+    ASSERT_NE(surface, nullptr);
+
+    // A point of the picture on the left, away from every pop-up (they open at the bottom and on
+    // the right), read from each frame as it is drawn; rows counted from the bottom.
+    QQuickWindow *window = session.window();
+    const qreal dpr = window->effectiveDevicePixelRatio();
+    const QPointF at = surface->mapToScene({surface->width() / 5, surface->height() * 0.4});
+    const QPoint pixel(qRound(at.x() * dpr), qRound((window->height() - at.y()) * dpr) - 1);
+    std::mutex lock;
+    QRgb last = 0;
+    int frames = 0;
+    const QMetaObject::Connection reading = QObject::connect(
+        window, &QQuickWindow::afterRendering, window,
+        [&] {
+            window->beginExternalCommands();
+            QOpenGLContext *context = QOpenGLContext::currentContext();
+            QOpenGLFunctions *gl = context->functions();
+            gl->glBindFramebuffer(GL_FRAMEBUFFER, context->defaultFramebufferObject());
+            uchar p[4] = {};
+            gl->glReadPixels(pixel.x(), pixel.y(), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+            window->endExternalCommands();
+            std::lock_guard guard(lock);
+            last = qRgb(p[0], p[1], p[2]);
+            ++frames;
+        },
+        Qt::DirectConnection);
+    // The colour of a frame drawn after `pictures` more video pictures, once the pop-up shows.
+    const auto pictureAfterNewPictures = [&](int pictures) {
+        const int drawn = surface->property("framesRendered").toInt();
+        const int seen = [&] { std::lock_guard guard(lock); return frames; }();
+        EXPECT_TRUE(UiSession::waitFor(
+            [&] {
+                std::lock_guard guard(lock);
+                return surface->property("framesRendered").toInt() >= drawn + pictures && frames > seen + 1;
+            },
+            kDeadline));
+        std::lock_guard guard(lock);
+        return last;
+    };
+    const auto near = [](QRgb c) {
+        // Within 8 of 255 on each channel of the clip's colour (its trip through YUV costs a few).
+        return qAbs(qRed(c) - 224) <= 8 && qAbs(qGreen(c) - 176) <= 8 && qAbs(qBlue(c) - 64) <= 8;
+    };
+    const auto text = [](QRgb c) {
+        return QString::asprintf("(%d, %d, %d)", qRed(c), qGreen(c), qBlue(c)).toStdString();
+    };
+    const QRgb plain = pictureAfterNewPictures(3);
+    ASSERT_TRUE(near(plain)) << "without a pop-up: " << text(plain);
+
+    // A tooltip: the full-screen button's.
+    QQuickItem *fullScreen = session.waitForItem(u"fullScreenButton"_s);
+    ASSERT_NE(fullScreen, nullptr);
+    const QString tip = fullScreen->property("tip").toString();
+    session.hover(fullScreen);
+    ASSERT_TRUE(UiSession::waitFor(
+        [&] {
+            return session.findVisible([&](QQuickItem *item) {
+                return item != fullScreen && item->property("text").toString() == tip &&
+                       QString::fromLatin1(item->metaObject()->className()).contains("Text");
+            }) != nullptr;
+        },
+        kDeadline));
+    QRgb seen = pictureAfterNewPictures(3);
+    EXPECT_TRUE(near(seen)) << "with a tooltip: " << text(seen);
+
+    // A notice.
+    session.shell()->showToast(u"A notice over the picture"_s);
+    ASSERT_NE(session.waitForItem(u"toast"_s, kDeadline), nullptr);
+    seen = pictureAfterNewPictures(3);
+    EXPECT_TRUE(near(seen)) << "with a notice: " << text(seen);
+
+    // The speed menu, then the audio menu.
+    for (const auto &[button, menu] : {std::pair{u"speedPill"_s, u"speedMenu"_s},
+                                       std::pair{u"audioButton"_s, u"audioMenu"_s}}) {
+        QQuickItem *opener = session.waitForItem(button, kDeadline);
+        ASSERT_NE(opener, nullptr) << button.toStdString();
+        session.click(opener);
+        ASSERT_TRUE(UiSession::waitFor([&] { return menuOpen(session, menu); })) << menu.toStdString();
+        seen = pictureAfterNewPictures(3);
+        EXPECT_TRUE(near(seen)) << "with the " << menu.toStdString() << ": " << text(seen);
+        session.saveScreenshot(u"picture-under-"_s + menu);
+        QObject *popup = session.findObject(menu)->property("menu").value<QObject *>();
+        QMetaObject::invokeMethod(popup, "close");
+        ASSERT_TRUE(UiSession::waitFor([&] { return !menuOpen(session, menu); }));
+    }
+    QObject::disconnect(reading);
+}
+
 TEST(ControlBarUi, TwoUntitledAudioTracksGiveTheAudioMenuAndChoosingOneSwitches)
 {
     Settings::instance()->update(Settings::Changes{.lang = u"en"_s});
