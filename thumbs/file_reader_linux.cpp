@@ -8,15 +8,36 @@
 
 FileReader::FileReader(const std::string &path)
 {
-    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Only regular files: a folder or a device is no media file. Opened without blocking, since
+    // opening a FIFO waits for a writer that may never come; blocking again once it is known to be
+    // a file.
+    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     struct stat info
     {
     };
-    // Only regular files: a folder or a device is no media file.
-    if (m_fd >= 0 && (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+    if (m_fd >= 0 && (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+                      ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK) != 0)) {
         ::close(m_fd);
         m_fd = -1;
     }
+}
+
+bool FileReader::IsSameFileAs(const std::string &path) const
+{
+    struct stat mine
+    {
+    };
+    if (m_fd < 0 || ::fstat(m_fd, &mine) != 0)
+        return false;
+    // The name itself (a hard link) or what a symbolic link of that name points at.
+    for (auto look : {::lstat, ::stat}) {
+        struct stat other
+        {
+        };
+        if (look(path.c_str(), &other) == 0 && other.st_dev == mine.st_dev && other.st_ino == mine.st_ino)
+            return true;
+    }
+    return false;
 }
 
 FileReader::~FileReader()

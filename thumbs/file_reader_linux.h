@@ -4,7 +4,7 @@
 
 #include <string>
 
-// A media file read through a file descriptor of its own.
+// A media file read through a file descriptor of its own; only a regular file opens.
 class FileReader final : public MediaReader
 {
 public:
@@ -14,6 +14,8 @@ public:
     FileReader &operator=(const FileReader &) = delete;
 
     bool IsOpen() const { return m_fd >= 0; }
+    // The file at path is this one, under another name or through a link.
+    bool IsSameFileAs(const std::string &path) const;
 
     bool Read(char *buffer, uint32_t count, uint32_t *got) override;
     bool Seek(int64_t offset, uint64_t *position) override;

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <vector>
 
+#include <fcntl.h>
 #include <png.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 namespace {
@@ -45,8 +47,16 @@ bool WritePngFile(const RgbPicture &picture, const std::string &path, std::strin
     std::vector<png_bytep> rows(picture.height);
     for (uint32_t y = 0; y < picture.height; ++y)
         rows[y] = const_cast<png_bytep>(picture.pixels.data() + size_t(y) * picture.width * 3);
-    std::FILE *out = std::fopen(path.c_str(), "wb");
+    // A new file beside the output, renamed over it: whatever stands at the output (a link to the
+    // video, a FIFO) is replaced, never followed or written into, and a failure leaves it as it was.
+    std::string temporary = path + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    std::FILE *out = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
     if (!out) {
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(temporary.c_str());
+        }
         *error = "cannot create " + path;
         return false;
     }
@@ -55,7 +65,11 @@ bool WritePngFile(const RgbPicture &picture, const std::string &path, std::strin
         *error = "cannot write " + path;
         written = false;
     }
+    if (written && ::rename(temporary.c_str(), path.c_str()) != 0) {
+        *error = "cannot replace " + path;
+        written = false;
+    }
     if (!written)
-        ::unlink(path.c_str());
+        ::unlink(temporary.c_str());
     return written;
 }

@@ -122,6 +122,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "kavro-thumbnailer: cannot read %s\n", input.c_str());
         return 1;
     }
+    // File managers name a fresh output; one naming the video itself would replace it.
+    if (reader.IsSameFileAs(output)) {
+        std::fprintf(stderr, "kavro-thumbnailer: %s is the input\n", output.c_str());
+        return 1;
+    }
     StartLog();
 
     static_assert(StartFraction(kFirstStart) > 0 && StartFraction(kRetryStart) == 0);

@@ -1,5 +1,7 @@
 #include "video_frame_linux.h"
 
+#include "frame_scale.h"
+
 #include <algorithm>
 #include <chrono>
 #include <climits>
@@ -13,8 +15,6 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/display.h>
-#include <libavutil/pixdesc.h>
-#include <libswscale/swscale.h>
 }
 
 namespace {
@@ -46,10 +46,6 @@ struct PacketFreer
 struct FrameFreer
 {
     void operator()(AVFrame *frame) const { av_frame_free(&frame); }
-};
-struct ScalerFreer
-{
-    void operator()(SwsContext *scaler) const { sws_freeContext(scaler); }
 };
 
 int ReadMedia(void *opaque, uint8_t *buffer, int size)
@@ -122,27 +118,6 @@ PictureSize DisplaySize(uint32_t width, uint32_t height, AVRational pixelShape)
     return size;
 }
 
-// Untagged video is taken as a player takes it: HD sizes as BT.709, smaller ones as BT.601.
-int YuvMatrix(const AVFrame *frame)
-{
-    switch (frame->colorspace) {
-    case AVCOL_SPC_BT709:
-        return SWS_CS_ITU709;
-    case AVCOL_SPC_BT2020_NCL:
-    case AVCOL_SPC_BT2020_CL:
-        return SWS_CS_BT2020;
-    case AVCOL_SPC_SMPTE240M:
-        return SWS_CS_SMPTE240M;
-    case AVCOL_SPC_FCC:
-        return SWS_CS_FCC;
-    case AVCOL_SPC_BT470BG:
-    case AVCOL_SPC_SMPTE170M:
-        return SWS_CS_ITU601;
-    default:
-        return frame->width >= 1280 || frame->height > 576 ? SWS_CS_ITU709 : SWS_CS_ITU601;
-    }
-}
-
 bool Scale(const AVFormatContext *format, AVStream *stream, const AVFrame *frame, uint32_t cx,
            RgbPicture *picture, std::string *error)
 {
@@ -163,31 +138,9 @@ bool Scale(const AVFormatContext *format, AVStream *stream, const AVFrame *frame
                ? -1.0
                : double(frame->best_effort_timestamp) * av_q2d(stream->time_base),
            shown.width, shown.height, target.width, target.height, turns);
-    const auto source = AVPixelFormat(frame->format);
-    std::unique_ptr<SwsContext, ScalerFreer> scaler(
-        sws_getContext(frame->width, frame->height, source, int(target.width), int(target.height),
-                       AV_PIX_FMT_RGB24, SWS_BILINEAR, nullptr, nullptr, nullptr));
-    if (!scaler) {
-        const char *name = av_get_pix_fmt_name(source);
-        *error = std::string("cannot convert pictures of format ") + (name ? name : "unknown");
+    RgbPicture scaled;
+    if (!ScaleFrame(*frame, target, &scaled, error))
         return false;
-    }
-    const AVPixFmtDescriptor *description = av_pix_fmt_desc_get(source);
-    if (description && !(description->flags & AV_PIX_FMT_FLAG_RGB)) {
-        const bool fullRange = frame->color_range == AVCOL_RANGE_JPEG;
-        const int *coefficients = sws_getCoefficients(YuvMatrix(frame));
-        sws_setColorspaceDetails(scaler.get(), coefficients, fullRange, sws_getCoefficients(SWS_CS_DEFAULT),
-                                 1, 0, 1 << 16, 1 << 16);
-    }
-
-    RgbPicture scaled{target.width, target.height,
-                      std::vector<uint8_t>(size_t(target.width) * target.height * 3)};
-    uint8_t *rows[4] = {scaled.pixels.data(), nullptr, nullptr, nullptr};
-    const int strides[4] = {int(target.width * 3), 0, 0, 0};
-    if (sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, rows, strides) <= 0) {
-        *error = "cannot scale the picture";
-        return false;
-    }
     *picture = turns ? RotateClockwise(scaled, turns) : std::move(scaled);
     return true;
 }
@@ -331,36 +284,4 @@ bool GrabVideoFrame(MediaReader &reader, const std::string &name, double fractio
         return false;
     }
     return Scale(format.get(), stream, frame.get(), cx, picture, error);
-}
-
-RgbPicture RotateClockwise(const RgbPicture &picture, int quarterTurns)
-{
-    const uint32_t w = picture.width;
-    const uint32_t h = picture.height;
-    const bool across = quarterTurns % 2 != 0;
-    RgbPicture turned{across ? h : w, across ? w : h, std::vector<uint8_t>(picture.pixels.size())};
-    for (uint32_t y = 0; y < turned.height; ++y) {
-        for (uint32_t x = 0; x < turned.width; ++x) {
-            uint32_t sx = x, sy = y;
-            switch (quarterTurns) {
-            case 1: // the left column becomes the top row
-                sx = y;
-                sy = h - 1 - x;
-                break;
-            case 2:
-                sx = w - 1 - x;
-                sy = h - 1 - y;
-                break;
-            case 3: // the top row becomes the left column
-                sx = w - 1 - y;
-                sy = x;
-                break;
-            default:
-                break;
-            }
-            const uint8_t *from = picture.pixels.data() + (size_t(sy) * w + sx) * 3;
-            std::copy(from, from + 3, turned.pixels.data() + (size_t(y) * turned.width + x) * 3);
-        }
-    }
-    return turned;
 }

@@ -1,19 +1,11 @@
 #pragma once
 
 #include "grab_policy.h"
+#include "rgb_picture.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
-
-// An 8-bit RGB picture: rows of width × 3 bytes, top row first.
-struct RgbPicture
-{
-    uint32_t width = 0;
-    uint32_t height = 0;
-    std::vector<uint8_t> pixels;
-};
 
 // The start position of a grab as a fraction of the duration: "10%" gives 0.1, "0" gives 0.
 // Anything else gives -1.
@@ -37,6 +29,3 @@ constexpr double StartFraction(std::string_view start)
 // On failure, error says why.
 bool GrabVideoFrame(MediaReader &reader, const std::string &name, double fraction, uint32_t cx,
                     RgbPicture *picture, std::string *error);
-
-// Rotates a picture clockwise by quarter turns (0 to 3).
-RgbPicture RotateClockwise(const RgbPicture &picture, int quarterTurns);

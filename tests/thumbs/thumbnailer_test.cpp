@@ -12,20 +12,26 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <png.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -96,8 +102,18 @@ protected:
         pid_t pid = 0;
         if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
             return -1;
+        // A run that hangs (on a FIFO, say) is ended: -2. Generous, for valgrind on a loaded machine.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        pid_t done = 0;
+        while ((done = waitpid(pid, &status, WNOHANG)) == 0 || (done < 0 && errno == EINTR)) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                ADD_FAILURE() << "the thumbnailer hung";
+                return -2;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -228,6 +244,31 @@ fs::path Cut(const fs::path &from, const fs::path &to, long size, bool keepLengt
     return to;
 }
 
+fs::path Fifo(const fs::path &path)
+{
+    EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
+    return path;
+}
+
+// A bound socket's name, left in place (the socket is closed).
+fs::path Socket(const fs::path &path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    EXPECT_LT(path.string().size(), sizeof address.sun_path);
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    close(fd);
+    return path;
+}
+
+std::string Bytes(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 TEST_F(Thumbnailer, FilesWithoutAPictureFailCleanly)
 {
     // An MP4 written by ffmpeg keeps its index at the end: a download cut in the middle lacks it.
@@ -240,6 +281,9 @@ TEST_F(Thumbnailer, FilesWithoutAPictureFailCleanly)
         Cut(whole, media.dir() / "cut.mp4", long(fs::file_size(whole) / 2), false),
         media.missing("gone.mkv"),
         media.dir(), // a folder
+        "/dev/zero",
+        Fifo(media.dir() / "fifo.mkv"), // opening it for reading would wait for a writer
+        Socket(media.dir() / "socket.mkv"),
     };
     for (const fs::path &input : cases) {
         SCOPED_TRACE(input.string());
@@ -257,6 +301,95 @@ TEST_F(Thumbnailer, OutputThatCannotBeWrittenFailsCleanly)
     EXPECT_EQ(Run({"-s", "64", clip.string(), out.string()}), 1);
     EXPECT_FALSE(fs::exists(out.parent_path()));
     EXPECT_TRUE(TempIsEmpty());
+}
+
+// swscale writes whole blocks past the end of a row: for some widths, past the picture's buffer when
+// it is not scaled down. The program aborted on this file; the sweep over every width is in
+// frame_scale_test.
+TEST_F(Thumbnailer, PictureNarrowerThanTheSizeKeepsItsSize)
+{
+    const fs::path clip = media.dir() / "w.mp4";
+    ASSERT_EQ(MediaFixtures::runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=218x160:duration=1", "-c:v",
+                                        "libx264", "-pix_fmt", "yuv420p", clip.string()}),
+              0);
+    const fs::path out = media.dir() / "o.png";
+    ASSERT_EQ(Run({"-s", "256", clip.string(), out.string()}), 0);
+    const Png png = ReadPng(out);
+    ASSERT_TRUE(png.ok);
+    EXPECT_EQ(png.width, 218u);
+    EXPECT_EQ(png.height, 160u);
+}
+
+// Whatever stands at the output's name is replaced by the thumbnail, never followed or written into;
+// an output that is the input itself, by any name, is refused. Only the output's name changes.
+TEST_F(Thumbnailer, OutputNameIsReplacedNeverFollowed)
+{
+    const fs::path folder = media.dir() / "out";
+    const fs::path clip = media.video("clip.mkv", 1.0);
+    const std::string video = Bytes(clip);
+    const fs::path other = media.file("other.txt", "someone else's file");
+    enum Kind { Same, HardLink, LinkToInput, LinkToOther, DanglingLink, Existing, Fifo, Folder };
+    struct Case
+    {
+        const char *label;
+        Kind kind;
+        int status;
+    } cases[] = {
+        {"the input's own name", Same, 1},
+        {"a hard link to the input", HardLink, 1},
+        {"a symbolic link to the input", LinkToInput, 1},
+        {"a symbolic link to another file", LinkToOther, 0},
+        {"a symbolic link to nothing", DanglingLink, 0},
+        {"an older thumbnail", Existing, 0},
+        {"a FIFO", Fifo, 0}, // writing into it would wait for a reader
+        {"a folder", Folder, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        fs::path out = folder / "thumb.png";
+        switch (c.kind) {
+        case Same:
+            out = clip;
+            break;
+        case HardLink:
+            fs::create_hard_link(clip, out);
+            break;
+        case LinkToInput:
+            fs::create_symlink(clip, out);
+            break;
+        case LinkToOther:
+            fs::create_symlink(other, out);
+            break;
+        case DanglingLink:
+            fs::create_symlink(folder / "target.png", out);
+            break;
+        case Existing:
+            media.file("out/thumb.png", "old");
+            break;
+        case Fifo:
+            ASSERT_EQ(mkfifo(out.c_str(), 0600), 0);
+            break;
+        case Folder:
+            fs::create_directories(out);
+            break;
+        }
+        ASSERT_EQ(Run({"-s", "64", clip.string(), out.string()}), c.status);
+        EXPECT_EQ(Bytes(clip), video) << "the video was changed";
+        EXPECT_EQ(Bytes(other), "someone else's file");
+        EXPECT_FALSE(fs::exists(folder / "target.png"));
+        if (c.status == 0) {
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(out)));
+            EXPECT_TRUE(ReadPng(out).ok);
+        }
+        if (c.kind == Folder) {
+            EXPECT_TRUE(fs::is_directory(out));
+        }
+        // Nothing else is left beside the output.
+        const size_t expected = c.kind == Same ? 0 : 1;
+        EXPECT_EQ(size_t(std::distance(fs::directory_iterator(folder), fs::directory_iterator())), expected);
+    }
 }
 
 TEST_F(Thumbnailer, UsageErrorsAreNotMistakenForMedia)
