@@ -23,11 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArray bytes(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
     const auto entries = library::parsePlaylist(bytes, ref);
     if (entries) {
-        // A list is returned only when it holds something, and no entry is empty.
+        // A list is returned only when it holds something, and no entry is empty or holds a NUL.
         if (entries->isEmpty())
             abort();
         for (const QString &entry : *entries) {
-            if (entry.isEmpty())
+            if (entry.isEmpty() || entry.contains(QChar(0)))
                 abort();
             (void)library::titleOf(entry);
             (void)library::isUrl(entry);

@@ -8,13 +8,7 @@
 
 std::optional<QByteArray> JsonFile::read(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    auto bytes = wholefile::readAtMost(file, maxBytes);
-    if (!bytes || file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
+    return wholefile::readRegularFile(path, maxBytes);
 }
 
 std::optional<nlohmann::ordered_json> JsonFile::parse(const QByteArray &bytes)

@@ -2,6 +2,7 @@
 
 #include "futures.h"
 
+#include "expansion.h"
 #include "history.h"
 #include "library.h"
 #include "media_player.h"
@@ -37,13 +38,6 @@ template <typename F> QFuture<void> then(QFuture<void> first, QObject *context, 
     return first.then(context, [next = std::move(next)]() mutable -> QFuture<void> { return next(); })
         .unwrap();
 }
-
-// A reference sorted into what openAll does with it. Folder contents are filled in by a worker.
-struct Part
-{
-    enum Kind { Media, Folder, Subtitle } kind = Media;
-    QStringList items;
-};
 
 } // namespace
 
@@ -160,37 +154,12 @@ QFuture<void> PlayerController::openAll(const QStringList &refs, bool append)
 {
     if (m_disposed)
         return futures::ready();
-    // Sort the references in their order; only folders need the file system at length.
-    QList<Part> parts;
-    QStringList folders;
-    for (const QString &ref : refs) {
-        if (!library::isUrl(ref) && QFileInfo(ref).isDir()) {
-            parts.append(Part{Part::Folder, {}});
-            folders.append(ref);
-        } else if (auto entries = library::readPlaylist(ref)) {
-            parts.append(Part{Part::Media, *entries});
-        } else if (const QString ext = library::extOf(ref);
-                   library::isSubtitleExtension(ext) && !library::isVideoExtension(ext)) {
-            parts.append(Part{Part::Subtitle, {ref}});
-        } else {
-            parts.append(Part{Part::Media, {ref}});
-        }
-    }
-
-    auto finish = [this, parts, append](const QList<QStringList> &scanned) mutable -> QFuture<void> {
+    auto finish = [this, append](const library::Expansion &expanded) -> QFuture<void> {
         if (m_disposed)
             return futures::ready();
-        QStringList media;
-        QStringList subtitles;
-        qsizetype folder = 0;
-        for (const Part &part : parts) {
-            if (part.kind == Part::Folder)
-                media += scanned.value(folder++);
-            else if (part.kind == Part::Subtitle)
-                subtitles += part.items;
-            else
-                media += part.items;
-        }
+        if (const QString text = expanded.notice(); !text.isEmpty())
+            emit notice(text);
+        const QStringList &media = expanded.media;
         if (!media.isEmpty()) {
             if (append && !m_queue.isEmpty()) {
                 m_queue += media;
@@ -205,21 +174,16 @@ QFuture<void> PlayerController::openAll(const QStringList &refs, bool append)
                 m_showQueue = true;
             return playAt(0);
         }
-        if (subtitles.size() == 1 && hasMedia())
-            return loadSubtitle(subtitles.first());
+        if (expanded.subtitles.size() == 1 && hasMedia())
+            return loadSubtitle(expanded.subtitles.first());
         return futures::ready();
     };
 
-    if (folders.isEmpty())
-        return finish({});
-    // Folder scans block on the file system: a worker takes the paths and returns the lists.
-    QFuture<QList<QStringList>> scan = QtConcurrent::run([folders] {
-        QList<QStringList> out;
-        for (const QString &folder : folders)
-            out.append(library::mediaInFolder(folder));
-        return out;
-    });
-    return scan.then(this, std::move(finish)).unwrap();
+    // Folders and playlist files are read on a worker: a slow disk, a huge folder tree or a file
+    // that never ends must not hold the window. Anything else only needs a look at its type.
+    if (std::none_of(refs.begin(), refs.end(), &library::needsReading))
+        return finish(library::expand(refs));
+    return QtConcurrent::run([refs] { return library::expand(refs); }).then(this, std::move(finish)).unwrap();
 }
 
 QFuture<void> PlayerController::playAt(int i)

@@ -82,9 +82,10 @@ public:
     void setRandomSource(RandomSource random);
     void setClock(Clock clock);
 
-    // Replaces the queue with the references (folders scanned, playlists expanded) and plays the
-    // first, or with append adds them to a queue that already has items. A lone subtitle file is
-    // loaded onto the current item.
+    // Replaces the queue with the references (folders scanned, playlists expanded, nested ones too)
+    // and plays the first, or with append adds them to a queue that already has items. A lone
+    // subtitle file is loaded onto the current item. What had to be left out (names too long, a
+    // FIFO, entries past the limit) is said by notice().
     Q_INVOKABLE QFuture<void> openAll(const QStringList &refs, bool append = false);
     Q_INVOKABLE QFuture<void> playAt(int index);
     Q_INVOKABLE QFuture<void> next();
@@ -131,6 +132,8 @@ signals:
     void durationChanged(double duration);
     void volumeChanged(double volume);
     void screenshotSaved(const QString &path);
+    // A short text for the user about an operation (what openAll left out).
+    void notice(const QString &text);
 
 private:
     void subscribe();

@@ -36,6 +36,17 @@ std::optional<QByteArray> readAtMost(QFile &file, qint64 maxBytes)
     }
 }
 
+std::optional<QByteArray> readRegularFile(const QString &path, qint64 maxBytes)
+{
+    QFile file;
+    if (!openRegularFile(file, path))
+        return std::nullopt;
+    auto bytes = readAtMost(file, maxBytes);
+    if (!bytes || file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
 bool replace(const QString &path, const QByteArray &bytes, InPlace inPlace)
 {
     // A link is followed: the file it names is replaced, the link stays.

@@ -28,7 +28,15 @@ enum class InPlace {
 // reserves the whole maximum before it reads a byte).
 std::optional<QByteArray> readAtMost(QFile &file, qint64 maxBytes);
 
+// The whole of a regular file (links followed): none when the path names anything else, when it
+// holds more than maxBytes or when a read fails. A FIFO, a device or a socket is never read: reading
+// one can wait for ever (a FIFO without a writer) or never end (/dev/zero).
+std::optional<QByteArray> readRegularFile(const QString &path, qint64 maxBytes);
+
 // Platform part (whole_file_unix.cpp / whole_file_win.cpp).
+// Opens the file for reading only when it is a regular file, checked on the opened file itself
+// (no window for a swap between a check and the open), and without waiting on a FIFO.
+bool openRegularFile(QFile &file, const QString &path);
 // Flushes an open file's data to the disk.
 bool syncToDisk(QFile &file);
 // Renames `from` over `to` in one step, replacing `to`, and makes the rename itself durable.

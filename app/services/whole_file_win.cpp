@@ -8,6 +8,22 @@
 
 namespace wholefile {
 
+bool openRegularFile(QFile &file, const QString &path)
+{
+    if (file.isOpen())
+        file.close();
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // A named pipe, a console or a serial port opens like a file: only a disk file is read.
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()));
+    if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK) {
+        file.close();
+        return false;
+    }
+    return true;
+}
+
 bool syncToDisk(QFile &file)
 {
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()));

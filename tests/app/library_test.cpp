@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -403,6 +404,38 @@ TEST(PlaylistRead, LegacyEightBitFileIsReadAsLatin1)
     EXPECT_EQ(*marked, QStringList({QString::fromUtf8("/music/\u00e9t\u00e9.mp3")}));
 }
 
+TEST(PlaylistRead, UnicodeFilesWithAByteOrderMarkAreReadInTheirEncoding)
+{
+    // What Windows Notepad saves as "Unicode" (UTF-16 LE with its mark, CR LF), its big-endian
+    // form, UTF-32 with either mark, and UTF-8 with its mark: all the same entries, accents and a
+    // character beyond the BMP included, with no NUL anywhere.
+    TempTree t;
+    const QString text =
+        QString::fromUtf8("#EXTM3U\r\n/music/\u00c9t\u00e9 \U0001F3B5.mp3\r\nsub\\Caf\u00e9.mp3\r\n");
+    const auto encode = [&](QStringConverter::Encoding e) {
+        QStringEncoder encoder(e, QStringEncoder::Flag::WriteBom);
+        return QByteArray(encoder.encode(text));
+    };
+    const QStringList expected = {QString::fromUtf8("/music/\u00c9t\u00e9 \U0001F3B5.mp3"),
+                                  t.path(QString::fromUtf8("Music/sub/Caf\u00e9.mp3"))};
+    const struct
+    {
+        const char *name;
+        QStringConverter::Encoding encoding;
+    } cases[] = {{"utf16le", QStringConverter::Utf16LE},
+                 {"utf16be", QStringConverter::Utf16BE},
+                 {"utf32le", QStringConverter::Utf32LE},
+                 {"utf32be", QStringConverter::Utf32BE},
+                 {"utf8", QStringConverter::Utf8}};
+    for (const auto &c : cases) {
+        const QByteArray bytes = encode(c.encoding);
+        ASSERT_TRUE(c.encoding == QStringConverter::Utf8 || bytes.contains('\0'));
+        EXPECT_EQ(readPlaylist(t.file(QStringLiteral("Music/%1.m3u").arg(QLatin1String(c.name)), bytes)),
+                  expected)
+            << c.name;
+    }
+}
+
 TEST(PlaylistRead, EntriesAreResolvedAgainstThePlaylistsFolder)
 {
     TempTree t;
@@ -510,11 +543,11 @@ TEST(PlaylistRead, MalformedInputNeverBreaksTheReader)
     EXPECT_EQ(readPlaylist(t.file("cr.m3u", "#EXTM3U\r/m/a.mp3\r/m/b.mp3\r\r/m/c.mp3")),
               QStringList({"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"}));
 
-    // NUL bytes inside a line stay part of the entry; the file is still read.
-    const auto nul = readPlaylist(t.file("nul.m3u", QByteArray("/m/a\0b.mp3\n/m/c.mp3\n", 20)));
-    ASSERT_TRUE(nul.has_value());
-    EXPECT_EQ(nul->size(), 2);
-    EXPECT_EQ(nul->at(1), "/m/c.mp3");
+    // A line holding a NUL names no file (every layer below would cut it there, and the cut name
+    // could be the playlist's own folder): it is left out, the rest is still read.
+    const auto nul =
+        readPlaylist(t.file("nul.m3u", QByteArray("/m/a\0b.mp3\n/m/c.mp3\nfile:///m/d%00e.mp3\n", 40)));
+    EXPECT_EQ(nul, QStringList{"/m/c.mp3"});
 
     // 100 000 entries, in order.
     QByteArray big = "#EXTM3U\n";

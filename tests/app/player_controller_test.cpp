@@ -8,6 +8,7 @@
 #include "settings.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -15,6 +16,14 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -292,6 +301,48 @@ TEST_F(PlayerControllerTest, OpenAllExpandsFoldersAndPlaylistsInArgumentOrder)
     EXPECT_EQ(controller->index(), 0);
     EXPECT_TRUE(controller->showQueue());
     EXPECT_EQ(fake->opened, QStringList{dir.filePath("shows/ep9.mkv")});
+}
+
+TEST_F(PlayerControllerTest, OpenAllExpandsNestedPlaylistsAndNeverHandsOneToThePlayer)
+{
+    // A playlist that names itself, directly and through another one: libmpv given it as an item
+    // would expand it again and again.
+    const QString self = file("self.m3u", "self.m3u\na.mkv\nnested.pls\n");
+    file("nested.pls", "[playlist]\nFile1=b.mkv\nFile2=self.m3u\n");
+    QFuture<void> opened = controller->openAll({self});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.isFinished(); }, 10000));
+    EXPECT_EQ(controller->queue(), (QStringList{dir.filePath("a.mkv"), dir.filePath("b.mkv")}));
+    EXPECT_EQ(fake->opened, QStringList{dir.filePath("a.mkv")});
+}
+
+TEST_F(PlayerControllerTest, AFifoNamedLikeAPlaylistNeitherHoldsTheCallerNorReachesThePlayer)
+{
+    const QString pipe = dir.filePath("pipe.m3u");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    // Should the FIFO be read after all, its reader gets an end of file after 10 s.
+    std::promise<void> done;
+    std::thread release([finished = done.get_future(), pipe]() {
+        if (finished.wait_for(std::chrono::seconds(10)) == std::future_status::ready)
+            return;
+        const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    });
+    QSignalSpy notices(controller.get(), SIGNAL(notice(QString)));
+    QElapsedTimer clock;
+    clock.start();
+    QFuture<void> opened = controller->openAll({pipe, "c.mkv"});
+    const qint64 callMs = clock.elapsed();
+    const bool finished = QTest::qWaitFor([&] { return opened.isFinished(); }, 10000);
+    done.set_value();
+    release.join();
+    EXPECT_LT(callMs, 2000) << "openAll waited for the FIFO";
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(controller->queue(), QStringList{"c.mkv"});
+    EXPECT_EQ(fake->opened, QStringList{"c.mkv"});
+    ASSERT_TRUE(notices.isValid());
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0][0].toString(), "Not a regular file, left out: pipe");
 }
 
 TEST_F(PlayerControllerTest, OpenAllOfSubtitlesAndAppends)

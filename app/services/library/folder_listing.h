@@ -21,4 +21,9 @@ bool listFolder(const QString &folder, QList<FolderEntry> &out);
 // The separator the platform uses when it joins a folder and a name.
 QChar nativeSeparator();
 
+// Whether the path is within the platform's limits on a whole path and on one name: a path beyond
+// them cannot name anything (Linux: 4095 bytes, 255 per name; Windows: 32 767 UTF-16 units, 255 per
+// name).
+bool pathFits(const QString &path);
+
 } // namespace library

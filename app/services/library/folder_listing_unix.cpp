@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -66,6 +67,22 @@ bool listFolder(const QString &folder, QList<FolderEntry> &out)
 QChar nativeSeparator()
 {
     return u'/';
+}
+
+bool pathFits(const QString &path)
+{
+    if (path.size() >= PATH_MAX) // no character takes less than a byte
+        return false;
+    const QByteArray bytes = QFile::encodeName(path);
+    if (bytes.size() >= PATH_MAX)
+        return false;
+    qsizetype name = 0;
+    for (const char c : bytes) {
+        name = c == '/' ? 0 : name + 1;
+        if (name > NAME_MAX)
+            return false;
+    }
+    return true;
 }
 
 } // namespace library

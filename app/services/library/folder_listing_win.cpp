@@ -45,4 +45,21 @@ QChar nativeSeparator()
     return u'\\';
 }
 
+bool pathFits(const QString &path)
+{
+    // The long-path limit (a path beyond MAX_PATH still opens with the "\\?\" prefix or the
+    // long-path setting), and the file systems' limit on one name.
+    constexpr qsizetype kMaxPath = 32767;
+    constexpr qsizetype kMaxName = 255;
+    if (path.size() >= kMaxPath)
+        return false;
+    qsizetype name = 0;
+    for (const QChar c : path) {
+        name = (c == u'\\' || c == u'/') ? 0 : name + 1;
+        if (name > kMaxName)
+            return false;
+    }
+    return true;
+}
+
 } // namespace library

@@ -312,6 +312,41 @@ QStringView plsEntry(QStringView line)
     return trimmed(line.sliced(i));
 }
 
+// The text of a playlist file: UTF-32 or UTF-16 when it starts with that byte-order mark (Windows
+// editors' "Unicode"), else UTF-8, else ISO 8859-1 byte for byte; without the byte-order mark.
+QString decodePlaylistText(QByteArray bytes)
+{
+    static const struct
+    {
+        const char *mark;
+        qsizetype size;
+        QStringConverter::Encoding encoding;
+    } marks[] = {
+        // UTF-32's marks first: UTF-16 LE's is a prefix of UTF-32 LE's.
+        {"\xFF\xFE\x00\x00", 4, QStringConverter::Utf32LE},
+        {"\x00\x00\xFE\xFF", 4, QStringConverter::Utf32BE},
+        {"\xFF\xFE", 2, QStringConverter::Utf16LE},
+        {"\xFE\xFF", 2, QStringConverter::Utf16BE},
+    };
+    for (const auto &m : marks) {
+        if (bytes.startsWith(QByteArrayView(m.mark, m.size))) {
+            QStringDecoder decoder(m.encoding, QStringDecoder::Flag::Stateless);
+            return decoder.decode(QByteArrayView(bytes).sliced(m.size));
+        }
+    }
+    // A UTF-8 byte-order mark is dropped before decoding, so a file with a BOM and a stray
+    // legacy byte does not start with "ï»¿" as its first entry.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = QString::fromLatin1(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
 // Playlist files larger than this are not playlists (a mislabelled video, say): reading one whole
 // would only exhaust the memory.
 constexpr qint64 kMaxPlaylistBytes = 64 * 1024 * 1024;
@@ -399,6 +434,15 @@ QString titleOf(const QString &ref)
     if (segments.isEmpty())
         return url.host();
     return QUrl::fromPercentEncoding(segments.back().toUtf8());
+}
+
+bool fitsLimits(const QString &ref)
+{
+    if (ref.contains(QChar(0)))
+        return false;
+    if (isUrl(ref))
+        return ref.size() <= kMaxLinkLength;
+    return pathFits(ref);
 }
 
 namespace detail {
@@ -504,14 +548,9 @@ std::optional<QStringList> readPlaylist(const QString &ref)
         return std::nullopt;
     if (!isPlaylistFileKind(ref))
         return std::nullopt;
-
-    QFile file(ref);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    auto bytes = wholefile::readAtMost(file, kMaxPlaylistBytes);
+    auto bytes = wholefile::readRegularFile(ref, kMaxPlaylistBytes);
     if (!bytes)
         return std::nullopt;
-    file.close();
     return parsePlaylist(std::move(*bytes), ref);
 }
 
@@ -521,16 +560,7 @@ std::optional<QStringList> parsePlaylist(QByteArray bytes, const QString &ref)
         return std::nullopt;
     const bool pls = extOf(ref) == u"pls";
 
-    // A UTF-8 byte-order mark is dropped before decoding, so a file with a BOM and a stray
-    // legacy byte does not start with "ï»¿" as its first entry.
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        text = QString::fromLatin1(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
+    const QString text = decodePlaylistText(std::move(bytes));
     if (text.contains(u"#EXT-X-"))
         return std::nullopt;
 
@@ -566,6 +596,9 @@ std::optional<QStringList> parsePlaylist(QByteArray bytes, const QString &ref)
         }
         if (entry.startsWith(u"file:///"))
             entry = fileUriToPath(entry);
+        // No file name holds a NUL, and every layer below would cut the name there.
+        if (entry.contains(QChar(0)))
+            continue;
         if (!isUrl(entry) && !isAbsoluteEntry(entry))
             entry = normalisePath(QString(base + entry));
         out.append(entry);

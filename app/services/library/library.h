@@ -41,6 +41,13 @@ bool isSubtitlePath(const QString &path);
 // the link does not parse).
 QString titleOf(const QString &ref);
 
+// The longest link taken: far beyond any real address, far short of what would flood the memory
+// and the screens.
+inline constexpr qsizetype kMaxLinkLength = 64 * 1024;
+// Whether a reference can name anything: a link of at most kMaxLinkLength characters, or a path
+// within the platform's limits (a longer one names no file). A NUL names nothing either.
+bool fitsLimits(const QString &ref);
+
 // Sorts in place in natural order of the file names (numbers compare by value), the whole texts
 // lower-cased breaking ties. Folders are ignored first, so files of different folders interleave.
 void sortByName(QStringList &list);

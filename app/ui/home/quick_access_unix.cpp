@@ -15,10 +15,9 @@ QString platformUserFolder(UserFolder kind, const QString &profile)
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (config.isEmpty())
         config = QDir(profile).filePath(QStringLiteral(".config"));
-    QFile file(QDir(config).filePath(QStringLiteral("user-dirs.dirs")));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const auto bytes = wholefile::readAtMost(file, 64 * 1024);
+    // Read while the home page is built: a FIFO put there must not hold the window.
+    const auto bytes =
+        wholefile::readRegularFile(QDir(config).filePath(QStringLiteral("user-dirs.dirs")), 64 * 1024);
     if (!bytes)
         return {};
     const char *key = "";

@@ -22,7 +22,10 @@ void ForwardedLaunches::deliver(const QStringList &args)
         }
         if (m_pending.contains(arg))
             continue;
-        if (library::isUrl(arg) || (!arg.isEmpty() && QFileInfo::exists(arg)))
+        if (arg.isEmpty())
+            continue;
+        // A name too long to name anything goes on too: opening it says so.
+        if (library::isUrl(arg) || QFileInfo::exists(arg) || !library::fitsLimits(arg))
             m_pending.append(arg);
     }
     // A lone "--add" keeps its flag for the next batch without starting the timer.

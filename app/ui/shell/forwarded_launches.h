@@ -31,8 +31,9 @@ public:
 
     explicit ForwardedLaunches(QObject *parent = nullptr);
 
-    // Takes one forwarded command line: "--add" sets the add flag, links and existing paths join the
-    // pending batch (each once), anything else is dropped. Restarts the debounce timer when paths
+    // Takes one forwarded command line: "--add" sets the add flag, links, existing paths and names
+    // too long to name anything (opening them says so) join the pending batch (each once), anything
+    // else is dropped. Restarts the debounce timer when paths
     // are pending.
     void deliver(const QStringList &args);
     // Forgets the pending batch and stops the timer (the shell goes away).

@@ -53,6 +53,7 @@ ShellState::ShellState(QObject *parent)
         }
     });
     connect(m_forwarded, &ForwardedLaunches::batchReady, this, &ShellState::onBatch);
+    connect(m_controller, &PlayerController::notice, this, &ShellState::showToast);
     m_commands->setDialogs(m_bridge);
     m_commands->setShownCheck([this] { return isShown(); });
     connect(m_commands, &OpenCommands::toastRequested, this, &ShellState::showToast);
@@ -233,8 +234,9 @@ void ShellState::onBatch(const QStringList &paths, bool add)
         (void)m_controller->mergeSorted(paths);
         return;
     case ForwardedLaunches::Route::Append:
-        (void)m_controller->openAll(paths, true);
+        // The notice first: what the queue leaves out (a name too long) is then said over it.
         showToast(ForwardedLaunches::addedText(paths.size()));
+        (void)m_controller->openAll(paths, true);
         return;
     case ForwardedLaunches::Route::Replace:
         (void)m_controller->openAll(paths);

@@ -45,8 +45,10 @@ QStringList StartArguments::mediaArguments(const QStringList &arguments, const Q
     for (const QString &argument : arguments) {
         if (argument.isEmpty())
             continue;
-        // QFileInfo::exists follows symbolic links: a dangling one names nothing.
-        if (library::isUrl(argument) || QFileInfo::exists(base.absoluteFilePath(argument)))
+        // QFileInfo::exists follows symbolic links: a dangling one names nothing. A name too long
+        // to name anything is kept, so that opening it says so instead of dropping it unseen.
+        if (library::isUrl(argument) || QFileInfo::exists(base.absoluteFilePath(argument)) ||
+            !library::fitsLimits(argument))
             media.append(argument);
     }
     return media;

@@ -18,9 +18,10 @@ public:
     // "--unregister", exactly and anywhere, selects the maintenance path.
     static bool hasUnregister(const QStringList &arguments);
 
-    // The arguments start-up opens: links (whether or not they answer) and names of anything that
-    // exists, followed through symbolic links; a relative name is tested against workingFolder
-    // (the process's current folder when empty) and kept as written. Everything else, options
-    // included, is dropped. Order and duplicates are kept.
+    // The arguments start-up opens: links (whether or not they answer), names of anything that
+    // exists, followed through symbolic links, and names too long to name anything (opening them
+    // tells the user); a relative name is tested against workingFolder (the process's current
+    // folder when empty) and kept as written. Everything else, options included, is dropped. Order
+    // and duplicates are kept.
     static QStringList mediaArguments(const QStringList &arguments, const QString &workingFolder = {});
 };

@@ -255,6 +255,29 @@ TEST_F(Shell, AddOnTheHomeScreenSimplyOpensWithoutANotice)
     EXPECT_EQ(toast(), QString());
 }
 
+TEST_F(Shell, NamesTooLongToNameAFileAreNamedInANoticeAtStartAndOnHandOff)
+{
+    // Short names, but a whole path past what the system takes: no file can have it.
+    const auto tooLong = [&](const QString &name) {
+        QString path = q(media.dir());
+        while (path.size() < 5052)
+            path += u'/' + QString(200, u'd');
+        return path + u'/' + name;
+    };
+    const QString clip = q(media.video("clip.mkv", 10));
+    make({tooLong(u"Holiday film.mkv"_s)});
+    ASSERT_TRUE(waitFor([&] { return toast() == u"Name too long, left out: Holiday film"_s; }, 5000))
+        << toast().toStdString();
+    EXPECT_FALSE(shell->hasMedia());
+
+    shell->onOpenedFiles({clip});
+    ASSERT_TRUE(waitFor([&] { return playing(clip); }));
+    shell->onOpenedFiles({u"--add"_s, tooLong(u"Concert.mkv"_s)});
+    ASSERT_TRUE(waitFor([&] { return toast() == u"Name too long, left out: Concert"_s; }, 5000))
+        << toast().toStdString();
+    EXPECT_EQ(queue(), QStringList{clip});
+}
+
 TEST_F(Shell, SavingTheQueueAsksForANameAndBeforeReplacing)
 {
     const QString a = q(media.video("a.mkv")), b = q(media.video("b.mkv"));

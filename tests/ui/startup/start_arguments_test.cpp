@@ -36,19 +36,15 @@ TEST(StartArguments, FilterKeepsLinksAndExistingNamesInOrder)
     const QString folder = q(media.dir() / "sub");
     QDir().mkpath(folder);
     const QString missing = q(media.missing("gone.mkv"));
+    // Too long to name any file: kept, so that opening it can say so.
+    const QString tooLong = q(media.dir()) + u'/' + QString(300, u'x') + QStringLiteral(".mkv");
 
-    const QStringList in{"--add",
-                         file,
-                         "https://nothing.invalid/stream.m3u8",
-                         missing,
-                         folder,
-                         "RTSP://Camera.local/live",
-                         "notascheme:/x",
-                         "://nothing",
-                         "",
-                         file};
-    const QStringList expected{file, "https://nothing.invalid/stream.m3u8", folder,
-                               "RTSP://Camera.local/live", file};
+    const QStringList in{"--add",         file,         "https://nothing.invalid/stream.m3u8",
+                         missing,         folder,       "RTSP://Camera.local/live",
+                         "notascheme:/x", "://nothing", "",
+                         tooLong,         file};
+    const QStringList expected{
+        file, "https://nothing.invalid/stream.m3u8", folder, "RTSP://Camera.local/live", tooLong, file};
     EXPECT_EQ(StartArguments::mediaArguments(in), expected);
 }
 
