@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Kavro
 
 // One application of the suite page: picture, name over description, and its action at the right.
@@ -42,16 +41,10 @@ Rectangle {
                 smooth: true
                 visible: false
             }
-            Rectangle {
-                id: pictureMask
-                anchors.fill: parent
-                radius: SuiteStyle.rowRadius
-                visible: false
-            }
-            OpacityMask {
+            RoundedMask {
                 anchors.fill: parent
                 source: picture
-                maskSource: pictureMask
+                radius: SuiteStyle.rowRadius
             }
         }
 

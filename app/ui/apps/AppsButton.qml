@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Kavro
 
 // The suite's picture button at the foot of the side column: a red glow that deepens and a slight
@@ -17,12 +16,12 @@ Item {
     scale: hovered ? SuiteStyle.hoverScale : 1
     Behavior on scale { NumberAnimation { duration: SuiteStyle.hoverAnimation; easing.type: Easing.OutCubic } }
 
-    RectangularGlow {
+    RoundedShadow {
         objectName: "appsButtonGlow"
         anchors.fill: parent
-        glowRadius: button.hovered ? SuiteStyle.glowBlurHovered : SuiteStyle.glowBlur
-        cornerRadius: SuiteStyle.buttonRadius + glowRadius
-        spread: 0
+        radius: SuiteStyle.buttonRadius
+        blur: 0.8 * (button.hovered ? SuiteStyle.glowBlurHovered : SuiteStyle.glowBlur)
+        spread: button.hovered ? 0 : -1
         color: button.hovered ? SuiteStyle.glowHovered : SuiteStyle.glow
     }
 
@@ -38,16 +37,10 @@ Item {
         smooth: true
         visible: false
     }
-    Rectangle {
-        id: pictureMask
-        anchors.fill: parent
-        radius: SuiteStyle.buttonRadius
-        visible: false
-    }
-    OpacityMask {
+    RoundedMask {
         anchors.fill: parent
         source: picture
-        maskSource: pictureMask
+        radius: SuiteStyle.buttonRadius
     }
 
     MouseArea {

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Kavro
 
 // The decorative column of the home screen: the accent running dark towards the bottom, with the
@@ -36,19 +35,11 @@ Rectangle {
                 height: poster.implicitWidth > 0 ? width * poster.implicitHeight / poster.implicitWidth : 0
 
                 // Shadow: black at 33 %, 4 down, blur 14.
-                Rectangle {
-                    id: shadowShape
+                RoundedShadow {
                     anchors.fill: parent
                     radius: 12
-                    color: "black"
-                    visible: false
-                }
-                DropShadow {
-                    anchors.fill: parent
-                    source: shadowShape
+                    blur: 4.5
                     verticalOffset: 4
-                    radius: 14
-                    samples: 29
                     color: "#54000000"
                 }
 
@@ -65,16 +56,10 @@ Rectangle {
                     smooth: true
                     visible: false
                 }
-                Rectangle {
-                    id: posterMask
-                    anchors.fill: parent
-                    radius: 12
-                    visible: false
-                }
-                OpacityMask {
+                RoundedMask {
                     anchors.fill: parent
                     source: poster
-                    maskSource: posterMask
+                    radius: 12
                 }
             }
 

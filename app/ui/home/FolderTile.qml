@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Kavro
 
 // One quick-access folder: a diagonal gradient tile with the folder's icon and name; a tap picks
@@ -27,27 +26,24 @@ Item {
         y: tile.hover ? -3 : 0
         Behavior on y { NumberAnimation { duration: 160; easing.type: Easing.OutCubic } }
 
-        RectangularGlow {
+        RoundedShadow {
             anchors.fill: face
             anchors.topMargin: 4
-            glowRadius: tile.hover ? 11 : 6
-            spread: 0.1
-            cornerRadius: 16 + glowRadius
+            radius: 16
+            blur: tile.hover ? 10 : 8
+            spread: tile.hover ? -1 : -2
             color: Theme.alpha(tile.colorTo, tile.hover ? 0.5 : 0.25)
-            Behavior on glowRadius { NumberAnimation { duration: 160 } }
+            Behavior on blur { NumberAnimation { duration: 160 } }
+            Behavior on spread { NumberAnimation { duration: 160 } }
             Behavior on color { ColorAnimation { duration: 160 } }
         }
-        LinearGradient {
+        LinearGradientFill {
             id: face
             anchors.fill: parent
-            start: Qt.point(0, 0)
-            end: Qt.point(width, height)
+            radius: 16
+            startColor: tile.colorFrom
+            endColor: tile.colorTo
             opacity: tile.hover ? 0.95 : 0.78
-            source: Rectangle { width: face.width; height: face.height; radius: 16 }
-            gradient: Gradient {
-                GradientStop { position: 0; color: tile.colorFrom }
-                GradientStop { position: 1; color: tile.colorTo }
-            }
             Behavior on opacity { NumberAnimation { duration: 160 } }
         }
 

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Kavro
 
 // The home page's open card: open files, play a folder, open a link, and the invitation to drop
@@ -17,11 +16,10 @@ Item {
     objectName: "openCard"
     implicitHeight: content.implicitHeight + 2 * Theme.spacingPage
 
-    RectangularGlow {
+    RoundedShadow {
         anchors.fill: parent
-        glowRadius: 14
-        spread: 0.1
-        cornerRadius: 20 + glowRadius
+        radius: 20
+        blur: 12
         color: Qt.rgba(0, 0, 0, Theme.dark ? 0.35 : 0.12)
     }
     // Frosted glass: the backdrop behind the card, blurred.
@@ -31,18 +29,13 @@ Item {
         cover: card
         source: card.backdrop
         backdropName: "openCardBackdrop"
+        blur: 18
         sourceRect: {
             // Re-read when the card moves: a scroll, its column moved by a resize, a new size.
             card.scroll, card.x, card.y, card.width, card.height
             card.parent && [card.parent.x, card.parent.y]
             const p = card.mapToItem(card.backdrop, 0, 0)
             return Qt.rect(p.x, p.y, card.width, card.height)
-        }
-
-        FastBlur {
-            anchors.fill: parent
-            source: frosted.backdrop
-            radius: 36 / frosted.scaleDown // about a deviation of 18 at full size
         }
     }
     Rectangle {

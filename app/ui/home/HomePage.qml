@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Kavro
 
 // The home screen's page, right of the side column, in one scrollable column at most 980 wide: the
@@ -18,17 +17,13 @@ Item {
 
     // The cards' icon square: an accent gradient drawn once and shared by every card as a texture,
     // so a page of many cards costs one off-screen picture, not one per card.
-    LinearGradient {
+    LinearGradientFill {
         id: iconGradient
         width: 46
         height: 46
-        start: Qt.point(0, 0)
-        end: Qt.point(width, height)
-        source: Rectangle { width: 46; height: 46; radius: 12 }
-        gradient: Gradient {
-            GradientStop { position: 0; color: Theme.mix(Theme.accentColor, "white", 0.15) }
-            GradientStop { position: 1; color: Theme.mix(Theme.accentColor, "black", 0.35) }
-        }
+        radius: 12
+        startColor: Theme.mix(Theme.accentColor, "white", 0.15)
+        endColor: Theme.mix(Theme.accentColor, "black", 0.35)
     }
     ShaderEffectSource {
         id: sharedIconFace
@@ -61,16 +56,13 @@ Item {
             opacity: 0.9
             asynchronous: true
         }
-        RadialGradient {
+        RadialGradientFill {
             anchors.fill: parent
-            horizontalOffset: 0
-            verticalOffset: -0.35 * height / 2
+            center: Qt.point(width / 2, height / 2 - 0.35 * height / 2)
             horizontalRadius: 1.1 * Math.min(width, height)
             verticalRadius: horizontalRadius
-            gradient: Gradient {
-                GradientStop { position: 0; color: Theme.alpha(Theme.workspace, Theme.dark ? 0.35 : 0.9) }
-                GradientStop { position: 1; color: Theme.alpha(Theme.workspace, Theme.dark ? 0.85 : 1) }
-            }
+            centerColor: Theme.alpha(Theme.workspace, Theme.dark ? 0.35 : 0.9)
+            edgeColor: Theme.alpha(Theme.workspace, Theme.dark ? 0.85 : 1)
         }
     }
 
@@ -224,26 +216,18 @@ Item {
             width: 76
             height: 76
 
+            SoftShadow {
+                objectName: "logoGlow"
+                source: logo
+                blur: 11
+                spread: 0.25
+                color: Theme.alpha(Theme.accentColor, 0.45)
+            }
             Image {
                 id: logo
                 anchors.fill: parent
                 source: "qrc:/assets/logo.png"
                 sourceSize: Qt.size(152, 152)
-                smooth: true
-                visible: false
-            }
-            Glow {
-                anchors.fill: logo
-                source: logo
-                radius: 36
-                samples: 73
-                spread: 0.15
-                color: Theme.alpha(Theme.accentColor, 0.45)
-            }
-            Image {
-                anchors.fill: parent
-                source: logo.source
-                sourceSize: logo.sourceSize
                 smooth: true
             }
         }

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Kavro
 
 // The picture of a sound file without one of its own: a radial backdrop in the accent colour, the
@@ -13,17 +12,12 @@ Item {
 
     objectName: "audioArt"
 
-    RadialGradient {
+    RadialGradientFill {
         anchors.fill: parent
         horizontalRadius: Math.min(width, height)
         verticalRadius: Math.min(width, height)
-        gradient: Gradient {
-            GradientStop {
-                position: 0
-                color: Qt.rgba(AppSettings.color.r * 0.45, AppSettings.color.g * 0.45, AppSettings.color.b * 0.45, 1)
-            }
-            GradientStop { position: 1; color: "#07060A" }
-        }
+        centerColor: Qt.rgba(AppSettings.color.r * 0.45, AppSettings.color.g * 0.45, AppSettings.color.b * 0.45, 1)
+        edgeColor: "#07060A"
     }
 
     Column {

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Shapes
-import Qt5Compat.GraphicalEffects
 import Kavro
 
 // What the picture alone does not tell, in the middle of the view: the failure card, the buffering
@@ -82,11 +81,10 @@ Item {
         width: 88
         height: 88
 
-        DropShadow {
+        RoundedShadow {
             anchors.fill: disc
-            source: disc
-            radius: 24
-            samples: 49
+            radius: width / 2
+            blur: 7.5 // blur radius 24
             color: Qt.rgba(0, 0, 0, 0.54)
         }
         Rectangle {

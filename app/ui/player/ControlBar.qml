@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Kavro
 
 // The strip of controls at the bottom of the player view: a gradient that keeps it readable over a
@@ -45,13 +44,13 @@ Item {
         width: root.width - 32
         height: content.implicitHeight + 16
 
-        // Blurred at a quarter of the size: the same look (sigma 22 becomes 5.5 there).
         FrostedGlass {
             id: frosted
             cover: panel
             visible: root.backdrop !== null
             source: root.backdrop
             backdropName: "controlBackdrop"
+            blur: 22
             // Where the panel lies over the backdrop, re-read whenever the bar or the backdrop
             // moves or resizes (the bar sits at the backdrop's bottom, so a window resize shows up
             // as the backdrop's size).
@@ -62,14 +61,6 @@ Item {
                               root.backdrop.x, root.backdrop.y, root.backdrop.width, root.backdrop.height]
                 const r = panel.mapToItem(root.backdrop, 0, 0, panel.width, panel.height)
                 return Qt.rect(r.x, r.y, r.width, r.height)
-            }
-
-            GaussianBlur {
-                anchors.fill: parent
-                source: frosted.backdrop
-                deviation: 22 / frosted.scaleDown
-                radius: Math.ceil(2 * deviation)
-                samples: 2 * radius + 1
             }
         }
 

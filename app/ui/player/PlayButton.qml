@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Kavro
 
 // The round play and pause button in the accent colour, lighter and glowing more under the pointer.
@@ -17,17 +16,19 @@ AbstractButton {
     implicitWidth: 46
     implicitHeight: 46
 
-    background: Rectangle {
-        radius: width / 2
-        color: button.hovered ? Theme.mix(button.accent, "white", 0.15) : button.accent
-        Behavior on color { ColorAnimation { duration: 120 } }
-        layer.enabled: true
-        layer.effect: DropShadow {
-            radius: button.hovered ? 18 : 10
-            samples: 37
+    background: Item {
+        RoundedShadow {
+            anchors.fill: parent
+            radius: width / 2
+            blur: button.hovered ? 5.7 : 3.3 // blur radius 18, 10
             color: Theme.alpha(button.accent, 0.5)
-            transparentBorder: true
-            Behavior on radius { NumberAnimation { duration: 120 } }
+            Behavior on blur { NumberAnimation { duration: 120 } }
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: width / 2
+            color: button.hovered ? Theme.mix(button.accent, "white", 0.15) : button.accent
+            Behavior on color { ColorAnimation { duration: 120 } }
         }
     }
 

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Kavro
 
 // The logo with three rings growing out of it, a third of a cycle apart; the rings freeze while
@@ -43,14 +42,12 @@ Item {
         }
     }
 
-    // The logo cut to a rounded square, drawn by its shadow effect (which draws its source too).
-    Rectangle {
-        id: shape
-
-        width: 150
-        height: 150
+    // The logo cut to a rounded square, over its shadow.
+    RoundedShadow {
+        anchors.fill: logo
         radius: 34
-        visible: false
+        blur: 12.3 // blur radius 40
+        color: Qt.rgba(pulse.accent.r, pulse.accent.g, pulse.accent.b, 0.5)
     }
     Image {
         id: logo
@@ -59,23 +56,12 @@ Item {
         width: 150
         height: 150
         source: "qrc:/assets/logo.png"
-        fillMode: Image.PreserveAspectCrop
         sourceSize: Qt.size(300, 300)
         visible: false
     }
-    OpacityMask {
-        id: masked
-
+    RoundedMask {
         anchors.fill: logo
         source: logo
-        maskSource: shape
-        visible: false
-    }
-    DropShadow {
-        anchors.fill: masked
-        source: masked
-        radius: 40
-        samples: 81
-        color: Qt.rgba(pulse.accent.r, pulse.accent.g, pulse.accent.b, 0.5)
+        radius: 34
     }
 }

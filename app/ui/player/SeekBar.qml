@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Kavro
 
 // The timeline above the control bar's buttons: the track, what is loaded, what is played, the
@@ -55,23 +54,27 @@ Item {
         }
     }
 
-    Rectangle {
+    Item {
         objectName: "seekHandle"
         visible: seek.handle
         x: bar.width * seek.played - width / 2
         anchors.verticalCenter: parent.verticalCenter
         width: 14
         height: 14
-        radius: 7
-        color: "white"
         scale: seek.active ? 1 : 0
         Behavior on scale { NumberAnimation { duration: 120 } }
-        layer.enabled: seek.active
-        layer.effect: DropShadow {
-            radius: 8
-            samples: 17
+
+        RoundedShadow {
+            anchors.fill: parent
+            visible: seek.active
+            radius: 7
+            blur: 2.75
             color: bar.accent
-            transparentBorder: true
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: 7
+            color: "white"
         }
     }
 

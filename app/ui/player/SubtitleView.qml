@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Kavro
 
 // The player's subtitle lines, drawn over the picture (libmpv draws none itself).
@@ -11,6 +10,25 @@ Item {
     readonly property real textScale: SubtitleStyle.scaleFor(width, height)
 
     objectName: "subtitleView"
+
+    // The two shadows lie under the lines: a soft one all around and a sharp one down and right.
+    // Their blur radii become a Gaussian's deviation as a radius of r spreads a deviation of about
+    // (r + 1) / 3.3.
+    SoftShadow {
+        source: label
+        visible: view.text.length > 0
+        color: SubtitleStyle.shadowColor
+        blur: (SubtitleStyle.softShadowBlur + 1) / 3.3
+    }
+    SoftShadow {
+        objectName: "subtitleShadow"
+        source: label
+        visible: view.text.length > 0
+        color: SubtitleStyle.shadowColor
+        blur: (SubtitleStyle.sharpShadowBlur + 1) / 3.3
+        horizontalOffset: SubtitleStyle.sharpShadowOffset
+        verticalOffset: SubtitleStyle.sharpShadowOffset
+    }
 
     Text {
         id: label
@@ -24,8 +42,6 @@ Item {
             rightMargin: SubtitleStyle.paddingRight
             bottomMargin: SubtitleStyle.paddingBottom
         }
-        // Drawn through the two shadows below, which paint the text over them.
-        visible: false
         text: view.text
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
@@ -34,28 +50,5 @@ Item {
         font.pixelSize: Math.max(1, SubtitleStyle.fontSize * view.textScale)
         font.weight: SubtitleStyle.fontWeight
         lineHeight: SubtitleStyle.lineHeight
-    }
-
-    DropShadow {
-        anchors.fill: label
-        source: label
-        visible: view.text.length > 0
-        transparentBorder: true
-        color: SubtitleStyle.shadowColor
-        radius: SubtitleStyle.softShadowBlur
-        samples: 13
-    }
-
-    DropShadow {
-        objectName: "subtitleShadow"
-        anchors.fill: label
-        source: label
-        visible: view.text.length > 0
-        transparentBorder: true
-        color: SubtitleStyle.shadowColor
-        radius: SubtitleStyle.sharpShadowBlur
-        samples: 5
-        horizontalOffset: SubtitleStyle.sharpShadowOffset
-        verticalOffset: SubtitleStyle.sharpShadowOffset
     }
 }

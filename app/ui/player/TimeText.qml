@@ -1,5 +1,5 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
+import Kavro
 
 // "1:05  /  3:20" with every digit in a cell of the same width, so the text keeps still while the
 // time runs. When the room is short it is cut and fades out at its end.
@@ -30,17 +30,9 @@ Item {
         id: cells
         anchors.verticalCenter: parent.verticalCenter
         layer.enabled: time.width < cells.implicitWidth
-        layer.effect: OpacityMask {
-            maskSource: LinearGradient {
-                width: cells.width
-                height: cells.height
-                start: Qt.point(Math.max(0, time.width - 24), 0)
-                end: Qt.point(time.width, 0)
-                gradient: Gradient {
-                    GradientStop { position: 0; color: "white" }
-                    GradientStop { position: 1; color: "transparent" }
-                }
-            }
+        layer.effect: EdgeFade {
+            fadeFrom: Math.max(0, time.width - 24)
+            fadeTo: time.width
         }
 
         // One cell per character; the cells stay while the characters change.

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Kavro
 
 // The mute button and the 96 px volume slider. The slider sets the volume while it is dragged or
@@ -59,20 +58,23 @@ Row {
             }
         }
 
-        handle: Rectangle {
+        handle: Item {
             x: slider.leftPadding + slider.visualPosition * slider.availableWidth - width / 2
             y: slider.topPadding + (slider.availableHeight - height) / 2
             width: 12
             height: 12
-            radius: 6
-            color: "white"
-            layer.enabled: true
-            layer.effect: DropShadow {
-                radius: slider.pressed ? 6 : 1
-                samples: 13
+
+            RoundedShadow {
+                anchors.fill: parent
+                radius: 6
+                blur: slider.pressed ? 2 : 0.6
                 verticalOffset: slider.pressed ? 2 : 1
                 color: Qt.rgba(0, 0, 0, 0.4)
-                transparentBorder: true
+            }
+            Rectangle {
+                anchors.fill: parent
+                radius: 6
+                color: "white"
             }
         }
 
