@@ -39,6 +39,7 @@ enum Property : std::uint64_t {
     PropVideoParams,
     PropSubText,
     PropIdle,
+    PropMetadata,
 };
 
 struct Observed
@@ -64,6 +65,7 @@ constexpr Observed kObserved[] = {
     {PropVideoParams, "video-params", MPV_FORMAT_NODE},
     {PropSubText, "sub-text", MPV_FORMAT_NODE},
     {PropIdle, "idle-active", MPV_FORMAT_NODE},
+    {PropMetadata, "metadata", MPV_FORMAT_NODE},
 };
 
 // What the user sees: no picture until a surface attaches (video goes to the null output meanwhile,
@@ -275,7 +277,22 @@ void MediaPlayer::handleEvent(const mpv_event &event)
     case MPV_EVENT_START_FILE:
         m_startedEntry = static_cast<const mpv_event_start_file *>(event.data)->playlist_entry_id;
         m_loaded = false;
+        m_seeking = false;
         break;
+    case MPV_EVENT_SEEK:
+        m_seeking = true;
+        break;
+    case MPV_EVENT_PLAYBACK_RESTART: {
+        // After a seek, playback restarts where it landed; the start of an item restarts too, but
+        // is no jump.
+        if (!std::exchange(m_seeking, false))
+            break;
+        double landed = position();
+        if (mpv_get_property(m_handle.get(), "time-pos", MPV_FORMAT_DOUBLE, &landed) >= 0)
+            setPosition(std::max(0.0, landed));
+        emit seeked(position());
+        break;
+    }
     case MPV_EVENT_FILE_LOADED: {
         m_loaded = true;
         // Whoever waited for the item reads a known duration at once.
@@ -382,6 +399,9 @@ void MediaPlayer::handleProperty(std::uint64_t id, const mpv_node *value)
     case PropSubText:
         setSubtitleText(value && value->format == MPV_FORMAT_STRING ? QString::fromUtf8(value->u.string)
                                                                     : QString());
+        return;
+    case PropMetadata:
+        setMetadata(toVariant(value).toMap());
         return;
     }
     updateDerivedState();

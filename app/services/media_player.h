@@ -115,6 +115,8 @@ private:
 
     // Between the item's load and its end; a seek before that waits in m_pendingSeek.
     bool m_loaded = false;
+    // A seek has begun and playback has not restarted after it yet.
+    bool m_seeking = false;
     std::optional<double> m_pendingSeek;
     std::vector<std::shared_ptr<QPromise<void>>> m_seekWaiters;
 

@@ -100,6 +100,14 @@ void MediaPlayerBase::setSubtitleText(const QString &text)
     emit subtitleTextChanged(text);
 }
 
+void MediaPlayerBase::setMetadata(const QVariantMap &metadata)
+{
+    if (m_metadata == metadata)
+        return;
+    m_metadata = metadata;
+    emit metadataChanged();
+}
+
 QVariantList MediaPlayerBase::tracksOfType(const QString &type) const
 {
     QVariantList out;

@@ -36,6 +36,7 @@ class MediaPlayerBase : public QObject
     Q_PROPERTY(int videoWidth READ videoWidth NOTIFY videoSizeChanged)
     Q_PROPERTY(int videoHeight READ videoHeight NOTIFY videoSizeChanged)
     Q_PROPERTY(QString subtitleText READ subtitleText NOTIFY subtitleTextChanged)
+    Q_PROPERTY(QVariantMap metadata READ metadata NOTIFY metadataChanged)
 
 public:
     using QObject::QObject;
@@ -89,6 +90,8 @@ public:
     int videoWidth() const { return m_videoWidth; }
     int videoHeight() const { return m_videoHeight; }
     QString subtitleText() const { return m_subtitleText; }
+    // The item's tags as the file names them ("title", "artist", "ALBUM"...): texts by tag name.
+    QVariantMap metadata() const { return m_metadata; }
 
 signals:
     void playingChanged(bool playing);
@@ -103,6 +106,10 @@ signals:
     void selectedTracksChanged();
     void videoSizeChanged();
     void subtitleTextChanged(const QString &text);
+    void metadataChanged();
+    // Playback went on from another place than where it was (a seek of any origin: a key, the seek
+    // bar, a chapter, a remote control), at the given position; not sent for the start of an item.
+    void seeked(double position);
     // One text per engine error message worth showing (a file that cannot be opened, a refused
     // connection, a decoder failure).
     void errorOccurred(const QString &text);
@@ -120,6 +127,7 @@ protected:
     void setSelectedTracks(const QString &audioId, const QString &subtitleId);
     void setVideoSize(int width, int height);
     void setSubtitleText(const QString &text);
+    void setMetadata(const QVariantMap &metadata);
 
 private:
     QVariantList tracksOfType(const QString &type) const;
@@ -139,4 +147,5 @@ private:
     int m_videoWidth = 0;
     int m_videoHeight = 0;
     QString m_subtitleText;
+    QVariantMap m_metadata;
 };

@@ -170,6 +170,7 @@ QFuture<void> PlayerController::openAll(const QStringList &refs, bool append)
             m_queue = media;
             m_played.clear();
             m_skipCount = 0;
+            m_currentEntry = 0; // a new queue: its first item is a new entry, whatever it holds
             if (media.size() > 1)
                 m_showQueue = true;
             return playAt(0);
@@ -192,6 +193,9 @@ QFuture<void> PlayerController::playAt(int i)
         return futures::ready();
     saveProgress(true);
     m_skipTimer.stop();
+    // Starting the current entry again keeps its identity; any other start makes a new one.
+    if (i != m_index || m_currentEntry == 0)
+        m_currentEntry = ++m_entrySerial;
     m_index = i;
     m_error.clear();
     const QString item = m_queue.at(i);
@@ -371,6 +375,7 @@ QFuture<void> PlayerController::stop()
             return futures::ready();
         m_queue.clear();
         m_index = -1;
+        m_currentEntry = 0;
         m_showQueue = false;
         m_played.clear();
         updateAwake();

@@ -66,6 +66,10 @@ public:
     // The item at index; empty when there is none.
     QString current() const;
     bool hasMedia() const { return m_index >= 0 && m_index < m_queue.size(); }
+    // Names the current queue entry: it stays while that entry is current, whatever the queue does
+    // around it (moves, removals, sorting), and a start of another entry gets a new one. 0 without
+    // a current item.
+    quint64 currentEntry() const { return hasMedia() ? m_currentEntry : 0; }
     bool hasNext() const;
     bool shuffle() const { return m_shuffle; }
     Repeat repeat() const { return m_repeat; }
@@ -150,6 +154,8 @@ private:
     QList<QMetaObject::Connection> m_subscriptions;
     QStringList m_queue;
     int m_index = -1;
+    quint64 m_currentEntry = 0;
+    quint64 m_entrySerial = 0;
     bool m_shuffle = false;
     Repeat m_repeat = Repeat::Off;
     QString m_error;

@@ -77,6 +77,7 @@ public:
         calls << QStringLiteral("seek %1").arg(seconds);
         setCompleted(false);
         setPosition(seconds);
+        emit seeked(seconds);
         return QtFuture::makeReadyFuture();
     }
     QFuture<void> stop() override
@@ -108,6 +109,7 @@ public:
     void reportPosition(double seconds) { setPosition(seconds); }
     void reportDuration(double seconds) { setDuration(seconds); }
     void reportPlaying(bool playing) { setPlaying(playing); }
+    void reportMetadata(const QVariantMap &tags) { setMetadata(tags); }
     void reportBuffered(double seconds) { setBufferedPosition(seconds); }
     void reportTracks(const QVariantList &tracks) { setTracks(tracks); }
     void reportSelectedTracks(const QString &audioId, const QString &subtitleId)

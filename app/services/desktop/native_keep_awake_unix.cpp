@@ -1,9 +1,10 @@
 #include "native_keep_awake.h"
 
+#include "dbus_address.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QFileInfo>
 
 namespace {
 
@@ -14,28 +15,6 @@ const QString kLoginPath = QStringLiteral("/org/freedesktop/login1");
 const QString kLoginManager = QStringLiteral("org.freedesktop.login1.Manager");
 const QString kWho = QStringLiteral("KAVRO PLAYER");
 const QString kWhy = QStringLiteral("Playing media");
-
-// The bus addresses, without ever starting a bus: Qt's own session lookup could launch one.
-QString sessionAddress()
-{
-    const QString env = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
-    if (!env.isEmpty())
-        return env;
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus")))
-        return QStringLiteral("unix:path=") + runtime + QStringLiteral("/bus");
-    return {};
-}
-
-QString systemAddress()
-{
-    const QString env = qEnvironmentVariable("DBUS_SYSTEM_BUS_ADDRESS");
-    if (!env.isEmpty())
-        return env;
-    if (QFileInfo::exists(QStringLiteral("/run/dbus/system_bus_socket")))
-        return QStringLiteral("unix:path=/run/dbus/system_bus_socket");
-    return {};
-}
 
 QDBusConnection connectTo(const QString &address, const QString &name)
 {
@@ -73,8 +52,8 @@ bool NativeKeepAwake::connectBuses()
     if (!m_busesTried) {
         m_busesTried = true;
         const QString suffix = QString::number(quintptr(this), 16);
-        m_session = connectTo(sessionAddress(), QStringLiteral("kavro-keep-awake-session-") + suffix);
-        m_system = connectTo(systemAddress(), QStringLiteral("kavro-keep-awake-system-") + suffix);
+        m_session = connectTo(dbusaddress::session(), QStringLiteral("kavro-keep-awake-session-") + suffix);
+        m_system = connectTo(dbusaddress::system(), QStringLiteral("kavro-keep-awake-system-") + suffix);
     }
     return m_session.isConnected() || m_system.isConnected();
 }

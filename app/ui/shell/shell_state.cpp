@@ -5,10 +5,12 @@
 #include "dialog_bridge.h"
 #include "forwarded_launches.h"
 #include "library.h"
+#include "media_controls.h"
 #include "native.h"
 #include "player_controller.h"
 #include "settings.h"
 #include "toast_model.h"
+#include "window_control.h"
 #include "window_service.h"
 
 #include <QGuiApplication>
@@ -137,6 +139,7 @@ void ShellState::start()
 
     // The host keeps the computer awake at the level the playback asks for.
     m_controller->setKeepAwakeSink([](int level) { keepAwake(level); });
+    startMediaControls();
 
     // Later starts of the program hand their command lines to this window; what they sent before
     // the window was ready comes back once, here, and goes the same way.
@@ -148,8 +151,36 @@ void ShellState::start()
     onOpenedFiles(queued);
 }
 
+void ShellState::startMediaControls()
+{
+    // The desktop's widgets and the taskbar button drive the same controller; raising and closing
+    // go through the window service, so a remote Quit saves like the close button.
+    QPointer<WindowService> window = m_window;
+    MediaControls::WindowActions actions{
+        .raise =
+            [window] {
+                if (!window)
+                    return;
+                if (window->isMinimized())
+                    window->restore();
+                window->show();
+                window->focus();
+            },
+        .quit =
+            [window] {
+                if (window)
+                    window->close();
+            },
+    };
+    auto *control = qobject_cast<WindowControl *>(m_window.data());
+    m_mediaControls = new MediaControls(m_controller, createMediaControlsBackend(control ? control->window() : nullptr),
+                                        std::move(actions), this);
+}
+
 void ShellState::dispose()
 {
+    // The desktop sees the player go with its window.
+    delete std::exchange(m_mediaControls, nullptr);
     if (!m_controller)
         return;
     if (m_window)

@@ -24,6 +24,7 @@
 
 class ClipboardText;
 class ForwardedLaunches;
+class MediaControls;
 class ShellDialogs;
 class WindowService;
 
@@ -74,6 +75,8 @@ public:
     OpenCommands *commands() const { return m_commands; }
     PlaylistCardActions *playlistActions() const { return m_playlistActions; }
     ForwardedLaunches *forwarded() const { return m_forwarded; }
+    // The system's media controls (MPRIS, the taskbar button); null before start().
+    MediaControls *mediaControls() const { return m_mediaControls; }
     // False once the window is closing or closed: no dialog or notice is shown any more.
     bool isShown() const { return !m_closing; }
 
@@ -107,6 +110,7 @@ signals:
 
 private:
     void onBatch(const QStringList &paths, bool add);
+    void startMediaControls();
     void dispose();
 
     PlayerController *m_controller = nullptr;
@@ -115,6 +119,7 @@ private:
     OpenCommands *m_commands = nullptr;
     PlaylistCardActions *m_playlistActions = nullptr;
     ForwardedLaunches *m_forwarded = nullptr;
+    MediaControls *m_mediaControls = nullptr;
     std::function<bool()> m_shiftHeld;
     QPointer<WindowService> m_window;
     QStringList m_initialPaths;
