@@ -197,7 +197,8 @@ void PlayerViewState::tap()
 
 void PlayerViewState::wheel(int deltaY)
 {
-    volumeBy(deltaY < 0 ? 5 : -5);
+    // Qt reports a wheel turned away from the user as a positive delta.
+    volumeBy(deltaY > 0 ? 5 : -5);
 }
 
 void PlayerViewState::poke()

@@ -122,11 +122,14 @@ TEST(PlayerViewState, KeysSeekChangeVolumeAndSpeedWithTheirOnScreenTexts)
     state.key(Qt::Key_Up, Qt::NoModifier, true);
     EXPECT_EQ(state.osd()->text(), u"100 %"_s);
     f.player->setVolume(3);
-    state.wheel(+120); // towards the user: quieter
+    state.wheel(-120); // towards the user: quieter
     EXPECT_EQ(state.osd()->text(), u"0 %"_s);
     EXPECT_EQ(state.osd()->icon(), Icons::volumeOff());
-    state.wheel(-120);
+    state.wheel(+120); // away from the user: louder
     EXPECT_EQ(f.player->volume(), 5);
+    state.wheel(0); // no vertical turn counts as towards
+    EXPECT_EQ(f.player->volume(), 0);
+    state.wheel(+120);
 
     // Mute: the outcome follows from the volume before the toggle, held M toggles once.
     state.key(Qt::Key_M, Qt::NoModifier, false);

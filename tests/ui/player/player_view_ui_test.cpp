@@ -10,7 +10,9 @@
 #include "ui_session.h"
 #include "window_service.h"
 
+#include <QGuiApplication>
 #include <QQuickItem>
+#include <QWheelEvent>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -61,6 +63,32 @@ TEST(PlayerViewUi, RightSeeksFiveSecondsAndShowsTheOnScreenDisplay)
     EXPECT_LT(controller->position(), before + 8);
     // The display goes by itself.
     EXPECT_TRUE(UiSession::waitFor([&] { return !shown(session, u"osd"_s); }, 5000));
+}
+
+TEST(PlayerViewUi, TheWheelTurnedAwayFromTheUserRaisesTheVolumeAndTowardsLowersIt)
+{
+    MediaFixtures media;
+    UiSession session({q(media.video("long.mkv", 30))});
+    ASSERT_TRUE(session.ok());
+    PlayerController *controller = controllerOf(session);
+    ASSERT_NE(controller, nullptr);
+    ASSERT_TRUE(UiSession::waitFor([&] { return controller->playing(); }, kDeadline));
+    controller->setVolume(50);
+    ASSERT_TRUE(UiSession::waitFor([&] { return controller->volume() == 50; }, kDeadline));
+
+    QQuickItem *area = session.waitForItem(u"pictureArea"_s);
+    ASSERT_NE(area, nullptr);
+    const QPointF at = area->mapToScene({area->width() / 2, area->height() / 2});
+    // One notch of a real wheel, as the window system delivers it: away from the user is +120.
+    const auto turn = [&](int deltaY) {
+        QWheelEvent event(at, session.window()->mapToGlobal(at), {}, QPoint(0, deltaY), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QGuiApplication::sendEvent(session.window(), &event);
+    };
+    turn(120);
+    EXPECT_TRUE(UiSession::waitFor([&] { return controller->volume() == 55; }, kDeadline)) << controller->volume();
+    turn(-120);
+    EXPECT_TRUE(UiSession::waitFor([&] { return controller->volume() == 50; }, kDeadline)) << controller->volume();
 }
 
 TEST(PlayerViewUi, ClickPausesWithThePlaySymbolDoubleClickTogglesFullScreenEscapeLeaves)
