@@ -28,6 +28,7 @@ std::optional<Command> commandFor(int key, Qt::KeyboardModifiers modifiers, bool
     case Qt::Key_K:
     case Qt::Key_MediaTogglePlayPause:
     case Qt::Key_MediaPlay: // X11 keyboards' play/pause key (XF86AudioPlay)
+    case Qt::Key_MediaPause: // and some keyboards' (XF86AudioPause)
         return Command{Action::TogglePlay};
     case Qt::Key_J:
         return Command{Action::SeekBy, -10};

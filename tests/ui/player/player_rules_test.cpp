@@ -40,6 +40,7 @@ TEST(PlayerKeys, EveryRowOfTheMapWithItsRepeatAndCtrlRules)
         {"k", Qt::Key_K, {}, Command{Action::TogglePlay}, false},
         {"media play/pause", Qt::Key_MediaTogglePlayPause, {}, Command{Action::TogglePlay}, false},
         {"X11 play/pause key", Qt::Key_MediaPlay, {}, Command{Action::TogglePlay}, false},
+        {"media pause", Qt::Key_MediaPause, {}, Command{Action::TogglePlay}, false},
         {"j", Qt::Key_J, {}, Command{Action::SeekBy, -10}, false},
         {"l", Qt::Key_L, {}, Command{Action::SeekBy, 10}, false},
         {"ctrl l", Qt::Key_L, ctrl, Command{Action::OpenLink}, false},
