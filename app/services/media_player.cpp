@@ -1,6 +1,7 @@
 #include "media_player.h"
 
 #include "futures.h"
+#include "library.h"
 #include "mpv_node.h"
 
 #include <QBuffer>
@@ -278,6 +279,8 @@ void MediaPlayer::handleEvent(const mpv_event &event)
         m_startedEntry = static_cast<const mpv_event_start_file *>(event.data)->playlist_entry_id;
         m_loaded = false;
         m_seeking = false;
+        if (std::exchange(m_followRedirect, false))
+            m_requestedEntry = m_startedEntry;
         break;
     case MPV_EVENT_SEEK:
         m_seeking = true;
@@ -313,9 +316,19 @@ void MediaPlayer::handleEvent(const mpv_event &event)
     }
     case MPV_EVENT_END_FILE: {
         // May belong to an item that a later open() replaced: matched by entry, never by order.
-        const auto entry = static_cast<const mpv_event_end_file *>(event.data)->playlist_entry_id;
+        const auto *end = static_cast<const mpv_event_end_file *>(event.data);
+        const auto entry = end->playlist_entry_id;
         if (entry == m_startedEntry)
             m_loaded = false;
+        if (entry == m_requestedEntry && end->reason == MPV_END_FILE_REASON_REDIRECT) {
+            onRedirect();
+        } else if (entry == m_requestedEntry && end->reason == MPV_END_FILE_REASON_ERROR) {
+            // Not playing from now on, and reported even when libmpv logged nothing about it.
+            m_failed = true;
+            updateDerivedState();
+            if (m_reported == engineerrors::Kind::None)
+                report(engineerrors::fromEndCode(end->error));
+        }
         finishOpenWaiter(entry);
         break;
     }
@@ -327,9 +340,7 @@ void MediaPlayer::handleEvent(const mpv_event &event)
         // arrives was said about the item it replaced.
         if (m_requestedEntry != m_startedEntry)
             break;
-        const QByteArray text = QByteArray(m->text).trimmed();
-        if (isReportedError(m->prefix, text))
-            emit errorOccurred(QString::fromUtf8(text));
+        report(engineerrors::classify(QByteArrayView(m->prefix), QByteArrayView(m->text).trimmed()));
         break;
     }
     default:
@@ -337,14 +348,28 @@ void MediaPlayer::handleEvent(const mpv_event &event)
     }
 }
 
-bool MediaPlayer::isReportedError(const QByteArray &module, const QByteArray &text)
+void MediaPlayer::report(engineerrors::Kind kind)
 {
-    static const QByteArray modules[] = {"file", "vd", "ad", "cplayer", "stream"};
-    for (const QByteArray &m : modules) {
-        if (module == m)
-            return true;
+    if (kind == engineerrors::Kind::None || kind < m_reported)
+        return;
+    m_reported = kind;
+    emit errorOccurred(engineerrors::userText(kind));
+}
+
+void MediaPlayer::onRedirect()
+{
+    // libmpv read a playlist where an item was expected and put its entries in the item's place. A
+    // local file is never played as one: the queue expands playlists itself, and libmpv would load
+    // a playlist that names itself again and again, for ever. A link may be one (a radio's .pls
+    // names its stream), a few levels deep.
+    if (library::isUrl(m_requestedMedia) && ++m_redirects <= kMaxRedirects) {
+        m_followRedirect = true;
+        return;
     }
-    return module == "ffmpeg" && text.startsWith("tcp:");
+    m_failed = true;
+    updateDerivedState();
+    command(QVariantList{QStringLiteral("stop")});
+    report(engineerrors::Kind::Playlist);
 }
 
 void MediaPlayer::handleProperty(std::uint64_t id, const mpv_node *value)
@@ -410,11 +435,11 @@ void MediaPlayer::handleProperty(std::uint64_t id, const mpv_node *value)
 void MediaPlayer::updateDerivedState()
 {
     // At the end of an item libmpv keeps it loaded (keep-open); it is finished, not playing.
-    setPlaying(!m_pause && !m_idle && !m_eof);
+    setPlaying(!m_pause && !m_idle && !m_eof && !m_failed);
     setCompleted(m_eof && !m_idle);
     // Waiting for data: the cache ran dry, or the core sits idle although nothing paused it
     // (a stream still opening or seeking).
-    setBuffering(!m_idle && !m_eof && (m_pausedForCache || (m_coreIdle && !m_pause)));
+    setBuffering(!m_idle && !m_eof && !m_failed && (m_pausedForCache || (m_coreIdle && !m_pause)));
 
     // The selected track as the track list marks it; libmpv's aid/sid as a fallback ("no", "auto").
     QString audio = m_aid;
@@ -535,7 +560,7 @@ QFuture<void> MediaPlayer::open(const QString &media, std::optional<double> star
     if (!m_handle) {
         // Without an engine nothing plays: said like any item that cannot be opened.
         if (m_engineFailed)
-            emit errorOccurred(QStringLiteral("Cannot open '%1'").arg(media));
+            emit errorOccurred(engineerrors::userText(engineerrors::Kind::CannotOpen));
         return futures::ready();
     }
     QVariantMap cmd{{QStringLiteral("name"), QStringLiteral("loadfile")},
@@ -552,8 +577,14 @@ QFuture<void> MediaPlayer::open(const QString &media, std::optional<double> star
     // The item it replaces will not finish loading: whoever waited for it is done waiting.
     finishOpenWaiters();
     m_loaded = false;
+    m_requestedMedia = media;
+    m_redirects = 0;
+    m_followRedirect = false;
+    m_failed = false;
+    m_reported = engineerrors::Kind::None;
+    updateDerivedState();
     if (mpv_command_node(m_handle.get(), node.node(), &result) < 0) {
-        emit errorOccurred(QStringLiteral("Cannot open '%1'").arg(media));
+        emit errorOccurred(engineerrors::userText(engineerrors::Kind::CannotOpen));
         return futures::ready();
     }
     const std::int64_t entry = std::int64_t(numberOf(mapValue(&result, "playlist_entry_id"), -1));

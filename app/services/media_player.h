@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine_errors.h"
 #include "media_player_base.h"
 
 #include <QByteArray>
@@ -76,8 +77,8 @@ public:
     void release() override;
     void prepare() override;
 
-    // Whether an engine log line is one the user should see as an error.
-    static bool isReportedError(const QByteArray &module, const QByteArray &text);
+    // Levels of playlists a link may lead through (a radio's .pls naming its stream is one).
+    static constexpr int kMaxRedirects = 4;
 
 private:
     using ReplyHandler = std::function<void(int error, const mpv_node *result)>;
@@ -93,6 +94,10 @@ private:
     QFuture<void> startOver();
     void finishOpenWaiter(std::int64_t entryId);
     void finishOpenWaiters();
+    void onRedirect();
+    // Reports the requested item's failure in the user's words, unless it said something at
+    // least as telling already.
+    void report(engineerrors::Kind kind);
 
     static void wakeup(void *context);
 
@@ -112,6 +117,15 @@ private:
     // entry has started belong to the item it replaced.
     std::int64_t m_requestedEntry = -1;
     std::int64_t m_startedEntry = -1;
+    // What the last open() asked for, and how many playlists libmpv read on the way to it.
+    QString m_requestedMedia;
+    int m_redirects = 0;
+    // The next entry libmpv starts is what the requested link's playlist named.
+    bool m_followRedirect = false;
+    // The requested item failed: it plays no more, whatever libmpv's state says until it has gone
+    // idle.
+    bool m_failed = false;
+    engineerrors::Kind m_reported = engineerrors::Kind::None;
 
     // Between the item's load and its end; a seek before that waits in m_pendingSeek.
     bool m_loaded = false;

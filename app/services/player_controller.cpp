@@ -439,8 +439,14 @@ void PlayerController::saveProgress(bool force)
 
 void PlayerController::onPosition(double position)
 {
-    if (position > 0)
+    if (position > 0) {
         m_skipCount = 0;
+        // The item plays: whatever was reported did not stop it, and it has not failed.
+        if (!m_error.isEmpty()) {
+            m_error.clear();
+            notify();
+        }
+    }
     saveProgress(false);
 }
 

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine_errors.h"
+#include "local_http_server.h"
 #include "media_fixtures.h"
 #include "thread_hold.h"
 #include "wait_for.h"
@@ -134,7 +136,7 @@ TEST_F(MediaPlayerTest, ReplacedItemDoesNotDisturbTheNewOne)
     EXPECT_NEAR(player->duration(), 2.0, 0.1);
 }
 
-TEST_F(MediaPlayerTest, UnreadableItemsReportTheEngineErrorText)
+TEST_F(MediaPlayerTest, UnreadableItemsReportTheirFailureInTheUsersWords)
 {
     struct Case
     {
@@ -142,30 +144,88 @@ TEST_F(MediaPlayerTest, UnreadableItemsReportTheEngineErrorText)
         QString expected;
     };
     const Case cases[] = {
-        {missing, QStringLiteral("Cannot open file")},
-        {corrupt, QStringLiteral("Failed to recognize file format")},
-        {QStringLiteral("http://127.0.0.1:9/nothing.mkv"), QStringLiteral("tcp:")},
+        {missing, QStringLiteral("This file cannot be opened")},
+        {corrupt, QStringLiteral("Unknown format")},
+        {QStringLiteral("http://127.0.0.1:9/nothing.mkv"), QStringLiteral("The server cannot be reached")},
     };
     for (const Case &c : cases) {
         errors->clear();
         QFuture<void> opened = player->open(c.media);
         ASSERT_TRUE(waitFor([&] { return opened.isFinished() && !errors->isEmpty(); }))
             << c.media.toStdString();
-        EXPECT_TRUE(errorTexts().join('\n').contains(c.expected)) << errorTexts().join('\n').toStdString();
+        // Once its end has come, the item plays no more, whatever libmpv says until it is idle.
+        ASSERT_TRUE(waitFor([&] { return opened.isFinished() && !player->playing(); }))
+            << c.media.toStdString();
+        EXPECT_EQ(errorTexts().last(), c.expected) << errorTexts().join('\n').toStdString();
         EXPECT_EQ(player->duration(), 0);
         EXPECT_EQ(player->position(), 0);
-        // libmpv reports itself idle just after the error line: not playing once that has come.
-        EXPECT_TRUE(waitFor([&] { return !player->playing(); })) << c.media.toStdString();
     }
 }
 
-TEST_F(MediaPlayerTest, ReportsOnlyErrorsOfTheListedModules)
+TEST(EngineErrors, LinesAreReadAsKindsOfFailureAndAdviceIsNone)
 {
-    EXPECT_TRUE(MediaPlayer::isReportedError("file", "Cannot open file 'x'"));
-    EXPECT_TRUE(MediaPlayer::isReportedError("stream", "Failed to open x."));
-    EXPECT_TRUE(MediaPlayer::isReportedError("ffmpeg", "tcp: Connection to tcp://127.0.0.1:9 failed"));
-    EXPECT_FALSE(MediaPlayer::isReportedError("ffmpeg", "mov: moov atom not found"));
-    EXPECT_FALSE(MediaPlayer::isReportedError("ao/pulse", "Init failed"));
+    using engineerrors::Kind;
+    const struct
+    {
+        const char *module;
+        const char *text;
+        Kind kind;
+    } cases[] = {
+        {"file", "Cannot open file '/m/gone.mkv': No such file or directory", Kind::CannotOpen},
+        {"stream", "Failed to open /m/gone.mkv.", Kind::CannotOpen},
+        {"stream", "No protocol handler found to open URL foo://x", Kind::CannotOpen},
+        {"cplayer", "Failed to recognize file format.", Kind::UnknownFormat},
+        {"ffmpeg", "tcp: Connection to tcp://127.0.0.1:9?timeout=5000000 failed: Connection refused",
+         Kind::Network},
+        {"vd", "Error while decoding frame!", Kind::Decoding},
+        {"ad", "Could not open codec.", Kind::Decoding},
+        {"cplayer", "Errors when loading file", Kind::Other},
+        // A stream that refuses a seek plays on; advice is for libmpv's own command line.
+        {"cplayer", "Cannot seek in this stream.", Kind::None},
+        {"cplayer", "You can force it with '--force-seekable=yes'.", Kind::None},
+        // A name may hold anything, advice-like words included.
+        {"file", "Cannot open file '/m/You can --force it.mkv': Permission denied", Kind::CannotOpen},
+        {"ffmpeg", "mov: moov atom not found", Kind::None},
+        {"ao/pulse", "Init failed", Kind::None},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(engineerrors::classify(c.module, c.text), c.kind) << c.module << ": " << c.text;
+    EXPECT_EQ(engineerrors::fromEndCode(MPV_ERROR_UNKNOWN_FORMAT), Kind::UnknownFormat);
+    EXPECT_EQ(engineerrors::fromEndCode(MPV_ERROR_LOADING_FAILED), Kind::CannotOpen);
+    EXPECT_TRUE(engineerrors::userText(Kind::None).isEmpty());
+    EXPECT_EQ(engineerrors::userText(Kind::Network), QStringLiteral("The server cannot be reached"));
+}
+
+TEST_F(MediaPlayerTest, APlaylistInsideAMediaFileIsNeverExpandedByTheEngine)
+{
+    // Detected by its contents whatever its name: libmpv would load it again and again.
+    const QString self = q(media->dir() / "list.mkv");
+    media->file("list.mkv", ("#EXTM3U\n" + self + "\n" + clip + "\n").toStdString());
+    QSignalSpy durations(player.get(), &MediaPlayerBase::durationChanged);
+    QFuture<void> opened = player->open(self);
+    ASSERT_TRUE(waitFor([&] { return !errors->isEmpty() && !player->playing(); }));
+    EXPECT_EQ(errorTexts(), QStringList{QStringLiteral("This is a playlist, not a media file")});
+    EXPECT_TRUE(waitFor([&] { return opened.isFinished(); }));
+    // Nothing else is loaded meanwhile: not the clip it names, not itself again.
+    QTest::qWait(1500);
+    EXPECT_EQ(player->duration(), 0);
+    EXPECT_TRUE(durations.isEmpty());
+    EXPECT_EQ(errors->size(), 1);
+
+    // A link may lead through a playlist, but not through one that names itself for ever.
+    LocalHttpServer server;
+    ASSERT_TRUE(server.listen());
+    server.answer(200, "#EXTM3U\n" + server.url(QStringLiteral("again.m3u")).toString().toUtf8() + "\n",
+                  "Content-Type: audio/x-mpegurl\r\n");
+    errors->clear();
+    player->open(server.url(QStringLiteral("radio.m3u")).toString());
+    ASSERT_TRUE(waitFor([&] { return !errors->isEmpty() && !player->playing(); }));
+    EXPECT_EQ(errorTexts().last(), QStringLiteral("This is a playlist, not a media file"));
+    // A few requests (libmpv may ask for one twice), and none once it has been refused.
+    const qsizetype asked = server.requests().size();
+    EXPECT_LE(asked, 2 * (MediaPlayer::kMaxRedirects + 1));
+    QTest::qWait(1000);
+    EXPECT_EQ(server.requests().size(), asked);
 }
 
 TEST_F(MediaPlayerTest, StopUnloadsTheItem)

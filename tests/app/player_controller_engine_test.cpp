@@ -3,12 +3,14 @@
 #include "player_controller.h"
 
 #include "history.h"
+#include "local_http_server.h"
 #include "media_fixtures.h"
 #include "media_player.h"
 #include "settings.h"
 #include "wait_for.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QSignalSpy>
@@ -112,13 +114,40 @@ TEST_F(PlayerControllerEngineTest, UnreadableItemShowsItsErrorAndIsSkippedAfterT
     clock.start();
     controller->openAll({missing, clipA});
     ASSERT_TRUE(waitFor([&] { return !controller->error().isEmpty(); }));
-    // libmpv's own words, naming the file.
-    EXPECT_TRUE(controller->error().contains("gone.mkv")) << controller->error().toStdString();
+    // The user's words, not libmpv's.
+    EXPECT_EQ(controller->error(), "This file cannot be opened");
     EXPECT_EQ(controller->index(), 0);
     ASSERT_TRUE(waitFor([&] { return controller->index() == 1; }));
     EXPECT_GE(clock.elapsed(), 2900);
     EXPECT_TRUE(controller->error().isEmpty());
     ASSERT_TRUE(waitFor([&] { return player->position() > 0; }));
+}
+
+TEST_F(PlayerControllerEngineTest, AStreamThatRefusesTheResumeSeekPlaysWithoutAnErrorAndAFailedOneStops)
+{
+    // Served whole, without ranges: libmpv cannot seek in it and says so, with advice about its
+    // own options. The stream plays from its start all the same.
+    QFile file(longClip);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    LocalHttpServer server;
+    ASSERT_TRUE(server.listen());
+    server.answer(200, file.readAll(), "Content-Type: video/x-matroska\r\n");
+    const QString link = server.url("film.mkv").toString();
+    History::instance()->touch(link);
+    History::instance()->progress(link, 15000, 40000);
+    controller->openAll({link});
+    ASSERT_TRUE(waitFor([&] { return controller->playing() && player->position() > 0.5; }));
+    QTest::qWait(500);
+    EXPECT_TRUE(controller->error().isEmpty()) << controller->error().toStdString();
+    EXPECT_TRUE(controller->playing());
+
+    // A stream that cannot be reached: the user's words, and not playing at the same time.
+    const QString closed = QStringLiteral("http://127.0.0.1:%1/x.mkv").arg(LocalHttpServer::closedPort());
+    controller->openAll({closed});
+    ASSERT_TRUE(waitFor([&] { return !controller->error().isEmpty(); }));
+    EXPECT_EQ(controller->error(), "The server cannot be reached");
+    EXPECT_TRUE(waitFor([&] { return !controller->playing(); }));
+    EXPECT_EQ(controller->error(), "The server cannot be reached");
 }
 
 TEST_F(PlayerControllerEngineTest, QueueOfUnreadableItemsIsWalkedOnceEvenUnderRepeatAll)
