@@ -14,6 +14,9 @@ Item {
     property Item backdrop: null
     property color accent: Theme.accentColor
 
+    // How far up from the bar's bottom the panel reaches (what the subtitles must clear).
+    readonly property real panelCover: height - panel.y
+
     objectName: "controlBar"
     implicitHeight: 60 + panel.height + 14
 

@@ -67,6 +67,8 @@ Rectangle {
         SubtitleView {
             anchors.fill: parent
             text: view.controller && view.controller.player ? view.controller.player.subtitleText : ""
+            controlsShown: viewState.controls.visible
+            controlsCover: controlBar.panelCover
         }
 
         AudioArt {

@@ -7,6 +7,10 @@ Item {
 
     // The current lines ("" when none), the player's subtitleText.
     property string text: ""
+    // Whether the controls show, and how much of the view's bottom they cover: the lines rise
+    // above them.
+    property bool controlsShown: false
+    property real controlsCover: 0
     readonly property real textScale: SubtitleStyle.scaleFor(width, height)
 
     objectName: "subtitleView"
@@ -40,7 +44,10 @@ Item {
             bottom: parent.bottom
             leftMargin: SubtitleStyle.paddingLeft
             rightMargin: SubtitleStyle.paddingRight
-            bottomMargin: SubtitleStyle.paddingBottom
+            bottomMargin: SubtitleStyle.bottomMargin(view.controlsShown, view.controlsCover)
+        }
+        Behavior on anchors.bottomMargin {
+            NumberAnimation { duration: SubtitleStyle.liftDuration; easing.type: Easing.OutCubic }
         }
         text: view.text
         textFormat: Text.PlainText

@@ -9,3 +9,10 @@ double SubtitleStyle::scaleFor(double width, double height)
         return 0;
     return std::min(1.0, std::sqrt(width * height / ReferenceArea));
 }
+
+double SubtitleStyle::bottomMargin(bool controlsShown, double controlsCover)
+{
+    if (!controlsShown || !(controlsCover > 0))
+        return BottomPadding;
+    return std::max(BottomPadding, controlsCover + LiftGap);
+}

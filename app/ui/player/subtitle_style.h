@@ -25,6 +25,7 @@ class KAVRO_APP_EXPORT SubtitleStyle : public QObject
     Q_PROPERTY(double softShadowBlur MEMBER softShadowBlur CONSTANT)
     Q_PROPERTY(double sharpShadowBlur MEMBER sharpShadowBlur CONSTANT)
     Q_PROPERTY(double sharpShadowOffset MEMBER sharpShadowOffset CONSTANT)
+    Q_PROPERTY(int liftDuration MEMBER liftDuration CONSTANT)
 
 public:
     using QObject::QObject;
@@ -34,6 +35,10 @@ public:
 
     // sqrt(width x height / reference area), at most 1; 0 for an empty view.
     Q_INVOKABLE static double scaleFor(double width, double height);
+    // The space under the lines: the bottom padding, or while the controls show, enough to clear
+    // the height they cover at the bottom of the view (a gap above them), so no line hides under
+    // them.
+    Q_INVOKABLE static double bottomMargin(bool controlsShown, double controlsCover);
 
     QColor color{Qt::white};
     double fontSize = 44;
@@ -42,10 +47,15 @@ public:
     double paddingLeft = 24;
     double paddingTop = 0;
     double paddingRight = 24;
-    double paddingBottom = 56;
+    static constexpr double BottomPadding = 56;
+    double paddingBottom = BottomPadding;
     QColor shadowColor{Qt::black};
     // One shadow blurred 6 without offset, one blurred 2 offset by (1, 1).
     double softShadowBlur = 6;
     double sharpShadowBlur = 2;
     double sharpShadowOffset = 1;
+    // Between the lifted lines and the controls.
+    static constexpr double LiftGap = 16;
+    // The lines move with the controls' fade.
+    int liftDuration = 220;
 };

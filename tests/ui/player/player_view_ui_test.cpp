@@ -91,6 +91,44 @@ TEST(PlayerViewUi, TheWheelTurnedAwayFromTheUserRaisesTheVolumeAndTowardsLowersI
     EXPECT_TRUE(UiSession::waitFor([&] { return controller->volume() == 50; }, kDeadline)) << controller->volume();
 }
 
+TEST(PlayerViewUi, SubtitlesRiseAboveTheShownControlsAndGoBackDownWhenTheyHide)
+{
+    MediaFixtures media;
+    const QString clip = q(media.video("film.mkv", 30));
+    media.subtitle("film.srt", 30); // the sidecar: a line every second
+    UiSession session({clip});
+    ASSERT_TRUE(session.ok());
+    PlayerController *controller = controllerOf(session);
+    PlayerViewState *state = viewStateOf(session);
+    ASSERT_NE(controller, nullptr);
+    ASSERT_NE(state, nullptr);
+    ASSERT_TRUE(UiSession::waitFor([&] { return controller->playing() && controller->duration() > 29; }, kDeadline));
+    QQuickItem *line = session.waitForItem(u"subtitleText"_s);
+    QQuickItem *panel = session.waitForItem(u"controlPanel"_s);
+    QQuickItem *picture = session.find(u"pictureArea"_s);
+    ASSERT_TRUE(line && panel && picture);
+    const auto lineBottom = [&] { return line->mapToScene({0, line->height()}).y(); };
+    const double viewBottom = picture->mapToScene({0, picture->height()}).y();
+
+    // Paused inside a cue: the controls show, and the line sits above the panel.
+    controller->player()->pause();
+    controller->player()->seek(5.5);
+    ASSERT_TRUE(UiSession::waitFor([&] {
+        return !controller->playing() && controller->player()->subtitleText() == u"Line 6"_s;
+    }, kDeadline));
+    ASSERT_TRUE(state->controls()->visible());
+    EXPECT_TRUE(UiSession::waitFor([&] { return lineBottom() <= panel->mapToScene({0, 0}).y() - 8; }))
+        << lineBottom() << " against the panel's top " << panel->mapToScene({0, 0}).y();
+    session.saveScreenshot(u"subtitles-above-the-controls"_s);
+
+    // Playing with the pointer still, the controls hide and the line goes back down.
+    controller->player()->play();
+    ASSERT_TRUE(UiSession::waitFor([&] { return !state->controls()->visible(); }, kDeadline));
+    EXPECT_TRUE(UiSession::waitFor([&] { return std::abs(lineBottom() - (viewBottom - 56)) < 0.5; }))
+        << lineBottom() << " against " << viewBottom - 56;
+    session.saveScreenshot(u"subtitles-with-the-controls-hidden"_s);
+}
+
 TEST(PlayerViewUi, ClickPausesWithThePlaySymbolDoubleClickTogglesFullScreenEscapeLeaves)
 {
     MediaFixtures media;

@@ -14,3 +14,20 @@ TEST(SubtitleStyle, TextScalesWithTheViewAreaUpToFullSize)
     for (const Case &c : cases)
         EXPECT_NEAR(SubtitleStyle::scaleFor(c.width, c.height), c.scale, 1e-9) << c.width << "x" << c.height;
 }
+
+TEST(SubtitleStyle, LinesClearTheShownControlsAndGoBackDownWhenTheyHide)
+{
+    struct Case
+    {
+        const char *name;
+        bool shown;
+        double cover, margin;
+    } cases[] = {
+        {"controls hidden", false, 105, 56},
+        {"shown, the panel's height", true, 105, 121},
+        {"shown, lower than the padding", true, 20, 56},
+        {"shown, nothing measured yet", true, 0, 56},
+    };
+    for (const Case &c : cases)
+        EXPECT_DOUBLE_EQ(SubtitleStyle::bottomMargin(c.shown, c.cover), c.margin) << c.name;
+}
