@@ -20,6 +20,9 @@ Rectangle {
     signal settingsRequested()
     signal noticeRequested(string text)
 
+    // How much of the view's bottom the shown controls cover: notices float above it.
+    readonly property real bottomCover: viewState.controls.visible ? controlBar.panelCover : 0
+
     objectName: "playerView"
     // Drawn in place, the picture covers the whole window: a black page under it would only cost
     // another pass over every pixel.

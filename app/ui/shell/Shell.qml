@@ -123,7 +123,10 @@ FocusScope {
         model: shellState.toast
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
+        // Above the player's controls while they show, so the notice hides none of them.
         anchors.bottomMargin: Theme.toastMargin
+                              + (screen.item && screen.item.bottomCover !== undefined ? screen.item.bottomCover : 0)
+        Behavior on anchors.bottomMargin { NumberAnimation { duration: 220; easing.type: Easing.OutCubic } }
     }
 
     // Dims the window and invites the drop; lets every pointer event through.

@@ -1,8 +1,10 @@
 // The shell in the real window: real QML, real controller, real libmpv, under Xvfb.
 #include "qt_path.h"
 #include "history.h"
+#include "controls_visibility.h"
 #include "media_fixtures.h"
 #include "player_controller.h"
+#include "player_view_state.h"
 #include "settings.h"
 #include "shell_state.h"
 #include "toast_model.h"
@@ -70,6 +72,27 @@ TEST(ShellUi, DroppingASubtitleWhilePlayingShowsSubtitlesLoaded)
     EXPECT_EQ(toast->width(), 420);
     EXPECT_FALSE(overlay->isVisible());
     EXPECT_EQ(shell->controller()->queue(), QStringList{clip});
+
+    // A notice floats above the shown controls and hides none of them; with the controls hidden it
+    // sits near the bottom of the window.
+    PlayerController *controller = shell->controller();
+    controller->player()->pause();
+    ASSERT_TRUE(UiSession::waitFor([&] { return !controller->playing(); }));
+    QQuickItem *panel = session.waitForItem(u"controlPanel"_s);
+    ASSERT_NE(panel, nullptr);
+    const auto toastBottom = [&] { return toast->mapToScene({0, toast->height()}).y(); };
+    shell->showToast(u"Above the controls"_s);
+    EXPECT_TRUE(UiSession::waitFor(
+        [&] { return toastBottom() <= panel->mapToScene({0, 0}).y() - 8 && toast->opacity() == 1; }))
+        << toastBottom() << " against the panel's top " << panel->mapToScene({0, 0}).y();
+    session.saveScreenshot(u"notice-above-the-controls"_s);
+    auto *view = qobject_cast<PlayerViewState *>(session.findObject(u"playerViewState"_s));
+    ASSERT_NE(view, nullptr);
+    controller->player()->play();
+    ASSERT_TRUE(UiSession::waitFor([&] { return !view->controls()->visible(); }, 20000));
+    shell->showToast(u"Controls hidden"_s);
+    EXPECT_TRUE(UiSession::waitFor([&] { return std::abs(toastBottom() - (session.window()->height() - 28)) < 0.5; }))
+        << toastBottom();
 }
 
 TEST(ShellUi, LinkDialogOpensWithTheLinkFromTheClipboard)
