@@ -99,7 +99,10 @@ QString Settings::filePath() const
 
 void Settings::load()
 {
-    const auto doc = JsonFile::load(filePath());
+    // Member by member: one bad value (1e999, a stray byte) costs that member, never the others,
+    // which the next save would otherwise overwrite with the defaults.
+    const auto bytes = JsonFile::read(filePath());
+    const auto doc = bytes ? JsonFile::parseMembers(*bytes) : std::nullopt;
     if (doc && doc->is_object()) {
         const auto &o = *doc;
         if (auto it = o.find("lang"); it != o.end() && it->is_string()) {

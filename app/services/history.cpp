@@ -42,7 +42,8 @@ QString formatStamp(const QDateTime &time, int micros)
 }
 
 // ISO 8601 date and time, with or without a zone (which is converted to local time):
-// 2025-03-14T21:07:33.512081, 2025-03-14 21:07, 20250314T210733Z, 2025-03-14T21:07:33+02:00.
+// 2025-03-14T21:07:33.512081, 2025-03-14 21:07, 20250314T210733Z, 2025-03-14T21:07:33+02:00. Years
+// 1 to 9999 only.
 std::optional<Stamp> parseStamp(const QString &text)
 {
     static const QRegularExpression re(
@@ -69,7 +70,9 @@ std::optional<Stamp> parseStamp(const QString &text)
         }
         stamp = QDateTime(date, time, QTimeZone(offset)).toLocalTime();
     }
-    if (!stamp.isValid())
+    // Written back, a date must still read as ISO 8601 with its four-digit year (999999-01-01 and
+    // -0001-01-01 do not), also once moved into local time.
+    if (!stamp.isValid() || stamp.date().year() < 1 || stamp.date().year() > 9999)
         return std::nullopt;
     return Stamp{stamp, allMicros % 1000};
 }

@@ -21,7 +21,13 @@ public:
     // The whole file; none when it is missing, unreadable, not a file or larger than maxBytes.
     static std::optional<QByteArray> read(const QString &path);
     // The parsed document; none for anything that is not valid JSON in valid UTF-8. Never throws.
+    // A number too large for a double (1e999) is read as the largest double of its sign instead of
+    // failing the whole document: the reader of the member clamps it.
     static std::optional<nlohmann::ordered_json> parse(const QByteArray &bytes);
+    // A JSON object read member by member: a member whose value does not parse (a bad byte, a stray
+    // word, the file cut short) is left out and the others are kept, so one bad member cannot cost
+    // the whole file. None when the text is not an object.
+    static std::optional<nlohmann::ordered_json> parseMembers(const QByteArray &bytes);
     // read + parse.
     static std::optional<nlohmann::ordered_json> load(const QString &path);
     // Compact UTF-8 text (no spaces, no line breaks; 80.0 stays 80.0).

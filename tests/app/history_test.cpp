@@ -296,6 +296,61 @@ TEST(History, LoadStopsAtTheFirstUnreadableElementAndNeverFails)
     tzset();
 }
 
+TEST(History, DatesOutsideFourDigitYearsBecomeTheTimeOfLoadingAndNumbersBeyondADoubleAreClamped)
+{
+    const QByteArray oldTz = qgetenv("TZ");
+    qputenv("TZ", "UTC0");
+    tzset();
+    const struct
+    {
+        const char *at;
+        const char *written; // empty: the time of loading
+    } cases[] = {
+        {"+999999-01-01T00:00:00", ""},
+        {"999999-06-01T12:00:00", ""},
+        {"10000-01-01T00:00:00", ""},
+        {"-0001-01-01T00:00:00", ""},
+        {"0000-01-01T00:00:00", ""},
+        // Moved into local time, past the last four-digit year.
+        {"9999-12-31T23:30:00-01:00", ""},
+        {"0001-01-01T00:00:00", "0001-01-01T00:00:00.000"},
+        {"9999-12-31T23:59:59.999", "9999-12-31T23:59:59.999"},
+    };
+    QByteArray file = "[";
+    for (const auto &c : cases)
+        file += QByteArray(R"({"path":"/a","at":")") + c.at + R"("},)";
+    // One number beyond a double's range no longer costs the whole file.
+    file += R"({"path":"/b","pos":1e999,"dur":2e999}])";
+    QTemporaryDir dir;
+    ASSERT_TRUE(testfiles::write(dir.path() + "/history.json", file));
+    History h(dir.path());
+    const QDateTime before = QDateTime::currentDateTime().addMSecs(-1);
+    h.load();
+    ASSERT_EQ(h.entries().size(), qsizetype(std::size(cases)) + 1);
+    // Every date as written back, each with its four-digit year.
+    static const QRegularExpression at(R"re("at":"([^"]*)")re");
+    QStringList written;
+    for (auto it = at.globalMatch(QString::fromUtf8(h.toJson())); it.hasNext();)
+        written << it.next().captured(1);
+    ASSERT_EQ(written.size(), h.entries().size());
+    static const QRegularExpression fourDigits(R"(^\d{4}-\d\d-\d\dT)");
+    for (qsizetype i = 0; i < qsizetype(std::size(cases)); ++i) {
+        EXPECT_TRUE(fourDigits.match(written[i]).hasMatch())
+            << cases[i].at << " -> " << written[i].toStdString();
+        if (*cases[i].written)
+            EXPECT_EQ(written[i], QString::fromLatin1(cases[i].written)) << cases[i].at;
+        else
+            EXPECT_GE(h.entries()[i].opened, before) << cases[i].at;
+    }
+    EXPECT_EQ(h.entries().back().position, std::numeric_limits<qint64>::max());
+    EXPECT_EQ(h.entries().back().duration, std::numeric_limits<qint64>::max());
+    if (oldTz.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", oldTz);
+    tzset();
+}
+
 TEST(History, HugeFilesAreNotRead)
 {
     QTemporaryDir dir;
