@@ -42,6 +42,9 @@ int kavro_app_main(int argc, char **argv)
     // would be taken as that option, and "-display film.mkv" would even end the program.
     int toolkitArgc = argc > 0 ? 1 : 0;
     QGuiApplication app(toolkitArgc, argv);
+    // The name of the desktop entry (without ".desktop"): a Wayland desktop matches the window with
+    // its entry, and so its icon, by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("kavro-player"));
     sessionend::watch();
     Startup::prepareToolkit();
     startuptrace::mark("application");

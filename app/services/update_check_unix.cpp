@@ -1,5 +1,6 @@
 #include "update_check.h"
 
+#include "freedesktop_integration.h"
 #include "futures.h"
 #include "kavro_version.h"
 #include "store_install.h"
@@ -19,6 +20,6 @@ bool UpdateCheck::isManagedInstallation()
 
 bool UpdateCheck::isManagedPath(const QString &executable)
 {
-    // Under /usr the package manager installed the program and brings its updates.
-    return executable.startsWith(QLatin1String("/usr/")) || desktop::isStorePath(executable.toStdString());
+    // A packaged program gets its updates from the package manager.
+    return freedesktop::isPackagedPath(executable) || desktop::isStorePath(executable.toStdString());
 }

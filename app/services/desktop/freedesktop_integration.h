@@ -13,6 +13,9 @@ namespace freedesktop {
 
 inline constexpr auto kEntryFileName = "kavro-player.desktop";
 inline constexpr auto kThumbnailerFileName = "kavro-thumbnailer.thumbnailer";
+inline constexpr auto kThumbnailerName = "kavro-thumbnailer";
+// The installed program's command, its icon's name and its window's class (the command's name).
+inline constexpr auto kPackagedName = "kavro-player";
 
 // Where the work happens. The program uses currentPlace(); tests give their own.
 struct Place
@@ -24,6 +27,12 @@ Place currentPlace();
 
 // kavro_player beside the running executable when it exists, else the running executable.
 QString programPath(const Place &place);
+
+// Whether the program was installed by the system's package manager: it runs from under /usr. The
+// package brings the desktop entry and the thumbnailer entry, so the program writes neither; the
+// per-user ones that an earlier run from a build folder wrote are taken away, so the desktop offers
+// one player, the installed one.
+bool isPackagedPath(const QString &executable);
 
 // "<program folder>|<program file time, ms since 1970 UTC>|<language>"; empty when the program's
 // time cannot be read. The folder keeps its letter case: Linux file names are case-sensitive.
@@ -46,8 +55,15 @@ QString desktopEntry(const QString &program, const QString &lang, const QStringL
                      const QString &stamp);
 QString thumbnailerEntry(const QString &thumbnailer, const QStringList &mimeTypes);
 
+// The entries the package installs in the system's folders: they start the programs found on the
+// search path, and the desktop entry carries its texts in English and French.
+QString packagedDesktopEntry(const QStringList &mimeTypes);
+QString packagedThumbnailerEntry(const QStringList &mimeTypes);
+
 // Writes the desktop entry when its stamp differs from the one it holds, then refreshes the
 // desktop database of its folder when update-desktop-database is installed. True when it wrote.
+// A packaged program writes nothing and removes an entry that holds a stamp (one the program
+// wrote; an entry the user made keeps the user's choices).
 bool refreshDesktopEntry(const Place &place, const QString &lang);
 
 // Removes the desktop entry (its stamp goes with it) and refreshes the desktop database. True when
@@ -55,7 +71,9 @@ bool refreshDesktopEntry(const Place &place, const QString &lang);
 bool removeDesktopEntry(const Place &place);
 
 // Writes the thumbnailer entry for kavro-thumbnailer beside the running executable when it is
-// missing or says something else; nothing when that program is absent. True when it wrote.
+// missing or says something else; nothing when that program is absent. True when it wrote. A
+// packaged program writes nothing and removes an entry that names a kavro-thumbnailer by its
+// full path (one the program wrote).
 bool registerThumbnailer(const Place &place);
 
 } // namespace freedesktop

@@ -12,7 +12,10 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -110,6 +113,11 @@ QByteArray readSmallFile(const QString &path)
     return file.read(kEntryReadLimit);
 }
 
+QStringList linesOf(const QString &path)
+{
+    return QString::fromUtf8(readSmallFile(path)).split(u'\n');
+}
+
 // Refreshes the MIME cache of the folder's desktop entries, when the tool is installed.
 void updateDesktopDatabase(const QString &folder)
 {
@@ -199,47 +207,118 @@ QString execArgument(const QString &argument)
     return out;
 }
 
-QString desktopEntry(const QString &program, const QString &lang, const QStringList &mimeTypes,
-                     const QString &stampText)
+namespace {
+
+// The texts of a desktop entry in one language; an empty locale for the untagged keys.
+struct EntryLanguage
 {
-    if (program.isEmpty() || hasForbiddenControl(program) || hasForbiddenControl(stampText))
-        return {};
-    const assoc::Texts &texts = assoc::textsFor(lang == u"fr" ? u"fr" : u"en");
-    const QString exec = execArgument(program);
+    QString locale;
+    const assoc::Texts *texts;
+};
+
+// "KEY=value" for the first language, "KEY[locale]=value" for the others.
+QString localized(const QString &key, const QList<EntryLanguage> &languages,
+                  std::u16string_view assoc::Texts::*member)
+{
+    QString lines;
+    for (const EntryLanguage &language : languages) {
+        const QString tag = language.locale.isEmpty() ? QString() : u'[' + language.locale + u']';
+        lines += key + tag + u'=' + keyFileValue(text(language.texts->*member)) + u'\n';
+    }
+    return lines;
+}
+
+// What both entries say: the program (`exec`, already an Exec argument) for every selected file,
+// the media types, and the "add to playlist" action. `extra` goes at the end of the main group.
+QString entryText(const QString &exec, const QString &tryExec, const QStringList &mimeTypes,
+                  const QList<EntryLanguage> &languages, const QString &extra)
+{
     QString entry;
     entry += u"[Desktop Entry]\n"_s;
     entry += u"Type=Application\n"_s;
     entry += u"Name=KAVRO PLAYER\n"_s;
-    entry += u"Comment="_s + text(texts.playVerb) + u'\n';
-    entry += u"TryExec="_s + keyFileValue(program) + u'\n';
+    entry += localized(u"Comment"_s, languages, &assoc::Texts::playVerb);
+    entry += u"TryExec="_s + keyFileValue(tryExec) + u'\n';
     entry += u"Exec="_s + keyFileValue(exec + u" %F"_s) + u'\n';
     entry += u"Terminal=false\n"_s;
     entry += u"Categories=AudioVideo;Audio;Video;Player;\n"_s;
     entry += u"MimeType="_s + mimeList(mimeTypes) + u'\n';
     entry += u"Actions=AddToPlaylist;\n"_s;
-    entry += kStampKey + keyFileValue(stampText) + u'\n';
+    entry += extra;
     entry += u"\n[Desktop Action AddToPlaylist]\n"_s;
-    entry += u"Name="_s + text(texts.addVerb) + u'\n';
+    entry += localized(u"Name"_s, languages, &assoc::Texts::addVerb);
     entry += u"Exec="_s + keyFileValue(exec + u" --add %F"_s) + u'\n';
     return entry;
+}
+
+QString thumbnailerText(const QString &tryExec, const QString &exec, const QStringList &mimeTypes)
+{
+    QString entry;
+    entry += u"[Thumbnailer Entry]\n"_s;
+    entry += u"TryExec="_s + keyFileValue(tryExec) + u'\n';
+    entry += u"Exec="_s + keyFileValue(exec + u" -s %s %i %o"_s) + u'\n';
+    entry += u"MimeType="_s + mimeList(mimeTypes) + u'\n';
+    return entry;
+}
+
+} // namespace
+
+QString desktopEntry(const QString &program, const QString &lang, const QStringList &mimeTypes,
+                     const QString &stampText)
+{
+    if (program.isEmpty() || hasForbiddenControl(program) || hasForbiddenControl(stampText))
+        return {};
+    const EntryLanguage language{QString(), &assoc::textsFor(lang == u"fr" ? u"fr" : u"en")};
+    return entryText(execArgument(program), program, mimeTypes, {language},
+                     kStampKey + keyFileValue(stampText) + u'\n');
 }
 
 QString thumbnailerEntry(const QString &thumbnailer, const QStringList &mimeTypes)
 {
     if (thumbnailer.isEmpty() || hasForbiddenControl(thumbnailer))
         return {};
-    QString entry;
-    entry += u"[Thumbnailer Entry]\n"_s;
-    entry += u"TryExec="_s + keyFileValue(thumbnailer) + u'\n';
-    entry += u"Exec="_s + keyFileValue(execArgument(thumbnailer) + u" -s %s %i %o"_s) + u'\n';
-    entry += u"MimeType="_s + mimeList(mimeTypes) + u'\n';
-    return entry;
+    return thumbnailerText(thumbnailer, execArgument(thumbnailer), mimeTypes);
+}
+
+QString packagedDesktopEntry(const QStringList &mimeTypes)
+{
+    const QList<EntryLanguage> languages{{QString(), &assoc::textsFor(u"en")},
+                                         {u"fr"_s, &assoc::textsFor(u"fr")}};
+    QString extra;
+    extra += u"GenericName=Media player\n"_s;
+    extra += u"GenericName[fr]=Lecteur multimédia\n"_s;
+    extra += u"Keywords=video;music;movie;audio;playlist;subtitles;stream;\n"_s;
+    extra += u"Keywords[fr]=vidéo;musique;film;audio;liste de lecture;sous-titres;flux;\n"_s;
+    extra += u"Icon="_s + QLatin1StringView(kPackagedName) + u'\n';
+    extra += u"StartupNotify=true\n"_s;
+    extra += u"StartupWMClass="_s + QLatin1StringView(kPackagedName) + u'\n';
+    const QString program = QLatin1StringView(kPackagedName);
+    return entryText(program, program, mimeTypes, languages, extra);
+}
+
+QString packagedThumbnailerEntry(const QStringList &mimeTypes)
+{
+    const QString program = QLatin1StringView(kThumbnailerName);
+    return thumbnailerText(program, program, mimeTypes);
+}
+
+bool isPackagedPath(const QString &executable)
+{
+    return executable.startsWith(u"/usr/"_s);
 }
 
 bool refreshDesktopEntry(const Place &place, const QString &lang)
 {
     if (!usable(place))
         return false;
+    if (isPackagedPath(place.executable)) {
+        const QString path = applicationsFolder(place) + u'/' + QLatin1StringView(kEntryFileName);
+        const QStringList lines = linesOf(path);
+        if (std::any_of(lines.begin(), lines.end(),
+                        [](const QString &line) { return line.startsWith(kStampKey); }))
+            removeDesktopEntry(place);
+        return false;
+    }
     const QString program = programPath(place);
     const QString stampText = stamp(program, lang);
     if (stampText.isEmpty())
@@ -247,8 +326,7 @@ bool refreshDesktopEntry(const Place &place, const QString &lang)
     const QString folder = applicationsFolder(place);
     const QString path = folder + u'/' + QLatin1StringView(kEntryFileName);
     const QString stampLine = kStampKey + keyFileValue(stampText);
-    const QStringList lines = QString::fromUtf8(readSmallFile(path)).split(u'\n');
-    if (lines.contains(stampLine))
+    if (linesOf(path).contains(stampLine))
         return false;
     const QString entry = desktopEntry(program, lang, associatedMimeTypes(), stampText);
     if (entry.isEmpty() || !QDir().mkpath(folder) ||
@@ -276,12 +354,19 @@ bool registerThumbnailer(const Place &place)
 {
     if (!usable(place))
         return false;
-    const QFileInfo thumbnailer(folderOf(place.executable) + u"/kavro-thumbnailer"_s);
+    const QString folder = place.dataHome + u"/thumbnailers"_s;
+    const QString path = folder + u'/' + QLatin1StringView(kThumbnailerFileName);
+    if (isPackagedPath(place.executable)) {
+        // A whole line: TryExec= an absolute path ending in the thumbnailer's name.
+        static const QRegularExpression written(u"TryExec=/.*/"_s + QLatin1StringView(kThumbnailerName));
+        if (linesOf(path).indexOf(written) >= 0)
+            QFile::remove(path);
+        return false;
+    }
+    const QFileInfo thumbnailer(folderOf(place.executable) + u'/' + QLatin1StringView(kThumbnailerName));
     if (!thumbnailer.isFile() || !thumbnailer.isExecutable())
         return false;
     const QString entry = thumbnailerEntry(thumbnailer.absoluteFilePath(), videoMimeTypes());
-    const QString folder = place.dataHome + u"/thumbnailers"_s;
-    const QString path = folder + u'/' + QLatin1StringView(kThumbnailerFileName);
     if (entry.isEmpty() || readSmallFile(path) == entry.toUtf8())
         return false;
     return QDir().mkpath(folder) && wholefile::replace(path, entry.toUtf8(), wholefile::InPlace::Never);

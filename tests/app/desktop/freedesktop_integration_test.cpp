@@ -308,6 +308,104 @@ TEST_F(Freedesktop, ThumbnailerEntryNamesTheThumbnailerBesideTheProgram)
     EXPECT_TRUE(QFileInfo::exists(path));
 }
 
+TEST_F(Freedesktop, PackagedProgramWritesNothingAndTakesAwayWhatABuildFolderRunWrote)
+{
+    const freedesktop::Place packaged{u"/usr/lib/x86_64-linux-gnu/kavro-player/kavro_player"_s,
+                                      place.dataHome};
+    const QString thumbnailerPath = place.dataHome + u"/thumbnailers/kavro-thumbnailer.thumbnailer"_s;
+    EXPECT_FALSE(freedesktop::refreshDesktopEntry(packaged, u"en"_s));
+    EXPECT_FALSE(freedesktop::registerThumbnailer(packaged));
+    EXPECT_FALSE(QFileInfo::exists(place.dataHome)) << "nothing written";
+
+    // What a run from a build folder left.
+    ASSERT_TRUE(placeProgram(root.filePath(u"program/kavro-thumbnailer"_s)));
+    ASSERT_TRUE(freedesktop::refreshDesktopEntry(place, u"en"_s));
+    ASSERT_TRUE(freedesktop::registerThumbnailer(place));
+    ASSERT_TRUE(registeredApplications(u"video/x-matroska"_s, env).contains(u"kavro-player.desktop"_s));
+
+    EXPECT_FALSE(freedesktop::refreshDesktopEntry(packaged, u"en"_s));
+    EXPECT_FALSE(freedesktop::registerThumbnailer(packaged));
+    EXPECT_FALSE(QFileInfo::exists(entryPath()));
+    EXPECT_FALSE(QFileInfo::exists(thumbnailerPath));
+    EXPECT_FALSE(registeredApplications(u"video/x-matroska"_s, env).contains(u"kavro-player.desktop"_s))
+        << "the desktop database was refreshed";
+
+    // Entries of the same names that the user made (a menu editor copies the system entry) stay.
+    const QByteArray own = "[Desktop Entry]\nType=Application\nName=My player\nExec=kavro-player %F\n";
+    const QByteArray ownThumbnailer =
+        "[Thumbnailer Entry]\nTryExec=kavro-thumbnailer\nExec=kavro-thumbnailer -s %s %i "
+        "%o\nMimeType=video/mp4;\n";
+    ASSERT_TRUE(testfiles::write(entryPath(), own));
+    ASSERT_TRUE(testfiles::write(thumbnailerPath, ownThumbnailer));
+    EXPECT_FALSE(freedesktop::refreshDesktopEntry(packaged, u"en"_s));
+    EXPECT_FALSE(freedesktop::registerThumbnailer(packaged));
+    EXPECT_EQ(testfiles::read(entryPath()), own);
+    EXPECT_EQ(testfiles::read(thumbnailerPath), ownThumbnailer);
+}
+
+// The entries the package installs, started the way the desktop starts them: the programs are
+// found on the search path.
+TEST_F(Freedesktop, PackagedEntriesStartTheProgramsOnTheSearchPath)
+{
+    const QString bin = root.filePath(u"bin"_s);
+    ASSERT_TRUE(placeProgram(bin + u"/kavro-player"_s));
+    env.insert(u"PATH"_s, bin + u':' + env.value(u"PATH"_s));
+    const QString path = root.filePath(u"kavro-player.desktop"_s);
+    const QString text = freedesktop::packagedDesktopEntry(freedesktop::associatedMimeTypes());
+    ASSERT_TRUE(testfiles::write(path, text.toUtf8()));
+
+    const ToolResult validation = runTool(u"desktop-file-validate"_s, {path}, env);
+    EXPECT_EQ(validation.exitCode, 0) << validation.output.toStdString();
+    EXPECT_TRUE(validation.output.trimmed().isEmpty()) << validation.output.toStdString();
+    struct Case
+    {
+        QString group, key, value;
+    } cases[] = {
+        {u"Desktop Entry"_s, u"Exec"_s, u"kavro-player %F"_s},
+        {u"Desktop Entry"_s, u"Icon"_s, u"kavro-player"_s},
+        {u"Desktop Entry"_s, u"Comment"_s, u"Play with KAVRO PLAYER"_s},
+        {u"Desktop Entry"_s, u"Comment[fr]"_s, u"Lire avec KAVRO PLAYER"_s},
+        {u"Desktop Entry"_s, u"StartupWMClass"_s, u"kavro-player"_s},
+        {u"Desktop Action AddToPlaylist"_s, u"Name"_s, u"Add to KAVRO PLAYER playlist"_s},
+        {u"Desktop Action AddToPlaylist"_s, u"Name[fr]"_s, u"Ajouter à la liste KAVRO PLAYER"_s},
+        {u"Desktop Action AddToPlaylist"_s, u"Exec"_s, u"kavro-player --add %F"_s},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(valueOf(text, c.group, c.key), c.value) << c.key.toStdString();
+    EXPECT_FALSE(text.contains(u"X-KAVRO-Stamp"_s))
+        << "the package's entry is never taken for a per-user one";
+
+    const QString clip = root.filePath(u"my clip.mkv"_s);
+    const ToolResult launch = runTool(u"gio"_s, {u"launch"_s, path, clip}, env);
+    EXPECT_EQ(launch.exitCode, 0) << launch.output.toStdString();
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(root.filePath(u"launched"_s)); }));
+    EXPECT_EQ(testfiles::read(root.filePath(u"launched"_s)).value_or(QByteArray()),
+              QFile::encodeName(bin + u"/kavro-player"_s) + '\0' + QFile::encodeName(clip) + '\0');
+
+    const QString thumbnailer = freedesktop::packagedThumbnailerEntry(freedesktop::videoMimeTypes());
+    EXPECT_EQ(valueOf(thumbnailer, u"Thumbnailer Entry"_s, u"Exec"_s), u"kavro-thumbnailer -s %s %i %o"_s);
+    EXPECT_EQ(valueOf(thumbnailer, u"Thumbnailer Entry"_s, u"MimeType"_s),
+              freedesktop::videoMimeTypes().join(u';') + u';');
+}
+
+TEST(FreedesktopPlace, OnlyProgramsUnderUsrArePackaged)
+{
+    struct Case
+    {
+        QString executable;
+        bool packaged;
+    } cases[] = {
+        {u"/usr/lib/x86_64-linux-gnu/kavro-player/kavro_player"_s, true},
+        {u"/usr/local/bin/kavro_player"_s, true},
+        {u"/home/me/kavro/build/kavro_player"_s, false},
+        {u"/usrlocal/kavro_player"_s, false},
+        {u"/opt/usr/kavro_player"_s, false},
+        {u"usr/kavro_player"_s, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(freedesktop::isPackagedPath(c.executable), c.packaged) << c.executable.toStdString();
+}
+
 TEST(FreedesktopTypes, OnlyMediaPlaylistAndFolderTypesAreOffered)
 {
     const QStringList associated = freedesktop::associatedMimeTypes();
