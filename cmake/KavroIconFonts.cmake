@@ -1,8 +1,12 @@
-# The three Material Icons fonts, put into a target's resources under :/assets/fonts/ (never committed):
-# - regular: MaterialIcons-Regular.ttf from Debian's fonts-material-design-icons-iconfont, copied;
+# The three Material Icons fonts (never committed):
+# - regular: MaterialIcons-Regular.ttf from Debian's fonts-material-design-icons-iconfont. Linux loads
+#   it where that package installs it (the Debian package depends on it: nothing Debian packages is
+#   bundled); elsewhere it is copied into the target's resources;
 # - rounded and outlined: the WOFF files of the npm package material-icons (pinned by
 #   assets/fonts/package-lock.json, installed by scripts/setup), converted to plain OpenType with
-#   fontTools at build time.
+#   fontTools at build time, in the target's resources on every system.
+# The target gets KAVRO_REGULAR_ICON_FONT, the file the regular font is loaded from; the resources
+# are under :/assets/fonts/.
 # On Windows pass KAVRO_ICON_FONT (the regular TTF) and KAVRO_ICON_PACKAGE (the package's folder)
 # when they are elsewhere, and have a Python with fontTools (KAVRO_PYTHON).
 
@@ -47,9 +51,16 @@ endif()
 
 function(kavro_add_icon_fonts target)
     set(dir ${CMAKE_CURRENT_BINARY_DIR}/fonts)
-    set(regular ${dir}/MaterialIcons-Regular.ttf)
-    configure_file(${KAVRO_ICON_FONT} ${regular} COPYONLY)
-    set(files ${regular})
+    if(UNIX AND NOT APPLE)
+        set(files)
+        set(regular_file ${KAVRO_ICON_FONT})
+    else()
+        set(regular ${dir}/MaterialIcons-Regular.ttf)
+        configure_file(${KAVRO_ICON_FONT} ${regular} COPYONLY)
+        set(files ${regular})
+        set(regular_file :/assets/fonts/MaterialIcons-Regular.ttf)
+    endif()
+    target_compile_definitions(${target} PRIVATE KAVRO_REGULAR_ICON_FONT="${regular_file}")
     foreach(style Round Outlined)
         string(TOLOWER ${style} lower)
         set(woff ${KAVRO_ICON_PACKAGE}/iconfont/material-icons-${lower}.woff)

@@ -7,11 +7,11 @@
 
 namespace {
 
-// Adds one of the fonts that the build put into the resources and returns its family; the family
-// the font declares when it cannot be loaded, so a missing font shows as a missing glyph, not as text.
-QString load(const QString &file, const QString &declared)
+// Adds one of the icon fonts and returns its family; the family the font declares when it cannot be
+// loaded, so a missing font shows as a missing glyph, not as text.
+QString load(const QString &path, const QString &declared)
 {
-    const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/assets/fonts/") + file);
+    const int id = QFontDatabase::addApplicationFont(path);
     const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
     return families.isEmpty() ? declared : families.first();
 }
@@ -21,21 +21,21 @@ QString load(const QString &file, const QString &declared)
 QString Icons::regular()
 {
     static const QString family =
-        load(QStringLiteral("MaterialIcons-Regular.ttf"), QStringLiteral("Material Icons"));
+        load(QStringLiteral(KAVRO_REGULAR_ICON_FONT), QStringLiteral("Material Icons"));
     return family;
 }
 
 QString Icons::round()
 {
-    static const QString family =
-        load(QStringLiteral("MaterialIcons-Round.otf"), QStringLiteral("Material Icons Round"));
+    static const QString family = load(QStringLiteral(":/assets/fonts/MaterialIcons-Round.otf"),
+                                       QStringLiteral("Material Icons Round"));
     return family;
 }
 
 QString Icons::outlined()
 {
-    static const QString family =
-        load(QStringLiteral("MaterialIcons-Outlined.otf"), QStringLiteral("Material Icons Outlined"));
+    static const QString family = load(QStringLiteral(":/assets/fonts/MaterialIcons-Outlined.otf"),
+                                       QStringLiteral("Material Icons Outlined"));
     return family;
 }
 

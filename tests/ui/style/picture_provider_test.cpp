@@ -32,7 +32,7 @@ TEST(PictureProvider, OnlyPicturesInsideTheAssetsAreServed)
         {"../../etc/passwd", "", false},
         {"", "", false},
         {"missing.jpg", ":/assets/missing.jpg", false},
-        {"fonts/MaterialIcons-Regular.ttf", ":/assets/fonts/MaterialIcons-Regular.ttf", false}, // not a picture
+        {"fonts/MaterialIcons-Round.otf", ":/assets/fonts/MaterialIcons-Round.otf", false}, // not a picture
     };
     PictureProvider provider;
     for (const Case &c : cases) {
