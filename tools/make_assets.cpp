@@ -2,6 +2,9 @@
 // posters (French and English), and in assets/apps/ the suite button (French and English) and one
 // picture per application of the suite. Run through scripts/make-assets; the output is committed,
 // so a build never needs this program.
+// With "--icons FOLDER" it draws the logo instead at each size of the desktop's icon theme, as
+// FOLDER/<n>x<n>/apps/kavro-player.png (the Linux build does this for the package's icons: drawn at
+// each size, the small ones stay sharp and the large ones need no enlargement).
 #include <QDir>
 #include <QFont>
 #include <QFontMetricsF>
@@ -409,11 +412,24 @@ bool save(const QImage &img, const QString &path, const char *format, int qualit
     return true;
 }
 
+bool saveIcons(const QString &folder)
+{
+    bool ok = true;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
+        const QString dir = QStringLiteral("%1/%2x%2/apps").arg(folder).arg(size);
+        ok = QDir().mkpath(dir) && save(logo(size), dir + QStringLiteral("/kavro-player.png"), "PNG", -1) &&
+             ok;
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
+    if (argc == 3 && QString::fromLocal8Bit(argv[1]) == QStringLiteral("--icons"))
+        return saveIcons(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("assets");
     QDir().mkpath(out);
 
