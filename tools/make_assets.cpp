@@ -3,9 +3,11 @@
 // picture per application of the suite. Run through scripts/make-assets; the output is committed,
 // so a build never needs this program.
 // With "--icons FOLDER" it draws the logo instead at each size of the desktop's icon theme, as
-// FOLDER/<n>x<n>/apps/kavro-player.png (the Linux build does this for the package's icons: drawn at
-// each size, the small ones stay sharp and the large ones need no enlargement).
+// FOLDER/<n>x<n>/apps/kavro-player.png, and writes it as FOLDER/scalable/apps/kavro-player.svg (the
+// Linux build does this for the package's icons: drawn at each size, the small ones stay sharp and
+// the large ones need no enlargement).
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -23,25 +25,68 @@
 
 namespace {
 
-// The play mark: a vertical bar and a triangle, which together read as a K and a play button.
+// The play mark, in a box 100 units wide: a vertical bar and a triangle, which together read as a K
+// and a play button. The triangle is also stroked with round joins in its colour: rounded tips.
+const QRectF kMarkBar(22, 22, 14, 56);
+constexpr qreal kMarkBarRadius = 4;
+const QPointF kMarkTriangle[] = {{43, 22}, {80, 50}, {43, 78}};
+constexpr qreal kMarkStroke = 6;
+
 void drawMark(QPainter &p, const QRectF &box, const QColor &color)
 {
     const qreal u = box.width() / 100.0;
-    const auto at = [&](qreal x, qreal y) { return QPointF(box.left() + x * u, box.top() + y * u); };
+    const auto at = [&](QPointF point) { return box.topLeft() + point * u; };
     p.setPen(Qt::NoPen);
     p.setBrush(color);
-    p.drawRoundedRect(QRectF(at(22, 22), at(36, 78)), 4 * u, 4 * u);
+    p.drawRoundedRect(QRectF(at(kMarkBar.topLeft()), at(kMarkBar.bottomRight())), kMarkBarRadius * u,
+                      kMarkBarRadius * u);
     QPainterPath tri;
-    tri.moveTo(at(43, 22));
-    tri.lineTo(at(80, 50));
-    tri.lineTo(at(43, 78));
+    tri.moveTo(at(kMarkTriangle[0]));
+    tri.lineTo(at(kMarkTriangle[1]));
+    tri.lineTo(at(kMarkTriangle[2]));
     tri.closeSubpath();
-    // Rounded tips: stroke the triangle with round joins in the same colour.
     p.drawPath(tri);
-    p.setPen(QPen(color, 6 * u, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(QPen(color, kMarkStroke * u, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
     p.drawPath(tri);
 }
+
+// The logo's parts for a logo `size` pixels wide: logo() paints them for the pictures, logoSvg()
+// writes them for the scalable icon, so both show one drawing.
+struct LogoGeometry
+{
+    struct Glow
+    {
+        QPointF centre;
+        qreal radius;
+        QColor color; // fading to transparent at the radius
+    };
+
+    explicit LogoGeometry(qreal size)
+        : box(size * 0.03, size * 0.03, size * 0.94, size * 0.94), radius(size * 0.22),
+          rimWidth(size * 0.012), rim(box.adjusted(size * 0.006, size * 0.006, -size * 0.006, -size * 0.006)),
+          // A warm-to-cool sweep behind the mark.
+          cool{{box.left() + box.width() * 0.72, box.top() + box.height() * 0.28},
+               box.width() * 0.75,
+               QColor(0x2F, 0x6B, 0xFF, 150)},
+          warm{{box.left() + box.width() * 0.2, box.bottom() - box.height() * 0.15},
+               box.width() * 0.7,
+               QColor(0xE5, 0x39, 0x8F, 130)}
+    {
+    }
+
+    QRectF box;
+    qreal radius;
+    qreal rimWidth;
+    QRectF rim;
+    Glow cool;
+    Glow warm;
+    // The background's diagonal gradient, top left to bottom right, and the thin light rim.
+    QColor top{0x2B, 0x27, 0x38};
+    QColor bottom{0x0E, 0x0C, 0x14};
+    QColor rimColor{255, 255, 255, 40};
+    QColor mark{0xFF, 0xFF, 0xFF};
+};
 
 QImage logo(int size)
 {
@@ -49,39 +94,93 @@ QImage logo(int size)
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r(size * 0.03, size * 0.03, size * 0.94, size * 0.94);
-    const qreal radius = size * 0.22;
+    const LogoGeometry g(size);
 
-    QLinearGradient bg(r.topLeft(), r.bottomRight());
-    bg.setColorAt(0.0, QColor(0x2B, 0x27, 0x38));
-    bg.setColorAt(1.0, QColor(0x0E, 0x0C, 0x14));
+    QLinearGradient bg(g.box.topLeft(), g.box.bottomRight());
+    bg.setColorAt(0.0, g.top);
+    bg.setColorAt(1.0, g.bottom);
     p.setPen(Qt::NoPen);
     p.setBrush(bg);
-    p.drawRoundedRect(r, radius, radius);
+    p.drawRoundedRect(g.box, g.radius, g.radius);
 
-    // A warm-to-cool sweep behind the mark.
     QPainterPath clip;
-    clip.addRoundedRect(r, radius, radius);
+    clip.addRoundedRect(g.box, g.radius, g.radius);
     p.setClipPath(clip);
-    QRadialGradient glow(r.left() + r.width() * 0.72, r.top() + r.height() * 0.28, r.width() * 0.75);
-    glow.setColorAt(0.0, QColor(0x2F, 0x6B, 0xFF, 150));
-    glow.setColorAt(1.0, QColor(0x2F, 0x6B, 0xFF, 0));
-    p.setBrush(glow);
-    p.drawRect(r);
-    QRadialGradient warm(r.left() + r.width() * 0.2, r.bottom() - r.height() * 0.15, r.width() * 0.7);
-    warm.setColorAt(0.0, QColor(0xE5, 0x39, 0x8F, 130));
-    warm.setColorAt(1.0, QColor(0xE5, 0x39, 0x8F, 0));
-    p.setBrush(warm);
-    p.drawRect(r);
+    for (const LogoGeometry::Glow &glow : {g.cool, g.warm}) {
+        QRadialGradient gradient(glow.centre, glow.radius);
+        gradient.setColorAt(0.0, glow.color);
+        QColor clear = glow.color;
+        clear.setAlpha(0);
+        gradient.setColorAt(1.0, clear);
+        p.setBrush(gradient);
+        p.drawRect(g.box);
+    }
     p.setClipping(false);
 
-    // Thin light rim.
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor(255, 255, 255, 40), size * 0.012));
-    p.drawRoundedRect(r.adjusted(size * 0.006, size * 0.006, -size * 0.006, -size * 0.006), radius, radius);
+    p.setPen(QPen(g.rimColor, g.rimWidth));
+    p.drawRoundedRect(g.rim, g.radius, g.radius);
 
-    drawMark(p, r, QColor(0xFF, 0xFF, 0xFF));
+    drawMark(p, g.box, g.mark);
     return img;
+}
+
+// The logo as SVG, 256 units wide.
+QString logoSvg()
+{
+    const qreal size = 256;
+    const LogoGeometry g(size);
+    const auto n = [](qreal v) { return QString::number(v, 'g', 6); };
+    const auto rgb = [](const QColor &c) { return c.name(QColor::HexRgb); };
+    const auto opacity = [&](const QColor &c) { return n(c.alphaF()); };
+    const auto rect = [&](const QRectF &r, qreal radius) {
+        return QStringLiteral("x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" rx=\"%5\"")
+            .arg(n(r.x()), n(r.y()), n(r.width()), n(r.height()), n(radius));
+    };
+    QString svg;
+    svg += QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    svg +=
+        QStringLiteral(
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%1\" viewBox=\"0 0 %1 %1\">\n")
+            .arg(n(size));
+    svg += QStringLiteral("  <defs>\n");
+    svg += QStringLiteral(
+               "    <linearGradient id=\"bg\" gradientUnits=\"userSpaceOnUse\" x1=\"%1\" y1=\"%2\" x2=\"%3\" "
+               "y2=\"%4\">\n")
+               .arg(n(g.box.left()), n(g.box.top()), n(g.box.right()), n(g.box.bottom()));
+    svg += QStringLiteral(
+               "      <stop offset=\"0\" stop-color=\"%1\"/>\n      <stop offset=\"1\" stop-color=\"%2\"/>\n")
+               .arg(rgb(g.top), rgb(g.bottom));
+    svg += QStringLiteral("    </linearGradient>\n");
+    int index = 0;
+    for (const LogoGeometry::Glow &glow : {g.cool, g.warm}) {
+        svg += QStringLiteral(
+                   "    <radialGradient id=\"glow%1\" gradientUnits=\"userSpaceOnUse\" cx=\"%2\" cy=\"%3\" "
+                   "r=\"%4\">\n")
+                   .arg(QString::number(index++), n(glow.centre.x()), n(glow.centre.y()), n(glow.radius));
+        svg += QStringLiteral("      <stop offset=\"0\" stop-color=\"%1\" stop-opacity=\"%2\"/>\n"
+                              "      <stop offset=\"1\" stop-color=\"%1\" stop-opacity=\"0\"/>\n")
+                   .arg(rgb(glow.color), opacity(glow.color));
+        svg += QStringLiteral("    </radialGradient>\n");
+    }
+    svg += QStringLiteral("  </defs>\n");
+    // The glows fill the rounded square only: each is that square filled with its gradient.
+    svg += QStringLiteral("  <rect %1 fill=\"url(#bg)\"/>\n").arg(rect(g.box, g.radius));
+    svg += QStringLiteral("  <rect %1 fill=\"url(#glow0)\"/>\n").arg(rect(g.box, g.radius));
+    svg += QStringLiteral("  <rect %1 fill=\"url(#glow1)\"/>\n").arg(rect(g.box, g.radius));
+    svg +=
+        QStringLiteral("  <rect %1 fill=\"none\" stroke=\"%2\" stroke-opacity=\"%3\" stroke-width=\"%4\"/>\n")
+            .arg(rect(g.rim, g.radius), rgb(g.rimColor), opacity(g.rimColor), n(g.rimWidth));
+    svg += QStringLiteral("  <g transform=\"translate(%1 %2) scale(%3)\" fill=\"%4\">\n")
+               .arg(n(g.box.left()), n(g.box.top()), n(g.box.width() / 100.0), rgb(g.mark));
+    svg += QStringLiteral("    <rect %1/>\n").arg(rect(kMarkBar, kMarkBarRadius));
+    svg += QStringLiteral("    <path d=\"M%1 %2 L%3 %4 L%5 %6 Z\" stroke=\"%7\" stroke-width=\"%8\" "
+                          "stroke-linejoin=\"round\"/>\n")
+               .arg(n(kMarkTriangle[0].x()), n(kMarkTriangle[0].y()), n(kMarkTriangle[1].x()),
+                    n(kMarkTriangle[1].y()), n(kMarkTriangle[2].x()), n(kMarkTriangle[2].y()), rgb(g.mark),
+                    n(kMarkStroke));
+    svg += QStringLiteral("  </g>\n</svg>\n");
+    return svg;
 }
 
 // Soft light spots over a dark diagonal gradient; the home page lays its accent tint on top.
@@ -414,7 +513,11 @@ bool save(const QImage &img, const QString &path, const char *format, int qualit
 
 bool saveIcons(const QString &folder)
 {
-    bool ok = true;
+    const QString scalable = folder + QStringLiteral("/scalable/apps");
+    QFile svg(scalable + QStringLiteral("/kavro-player.svg"));
+    bool ok = QDir().mkpath(scalable) && svg.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+              svg.write(logoSvg().toUtf8()) > 0 && svg.flush();
+    std::printf("%s\n", qPrintable(svg.fileName()));
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
         const QString dir = QStringLiteral("%1/%2x%2/apps").arg(folder).arg(size);
         ok = QDir().mkpath(dir) && save(logo(size), dir + QStringLiteral("/kavro-player.png"), "PNG", -1) &&

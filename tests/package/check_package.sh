@@ -65,6 +65,7 @@ cat >"$work/expected" <<LIST
 /usr/share/icons/hicolor/48x48/apps/kavro-player.png
 /usr/share/icons/hicolor/512x512/apps/kavro-player.png
 /usr/share/icons/hicolor/64x64/apps/kavro-player.png
+/usr/share/icons/hicolor/scalable/apps/kavro-player.svg
 /usr/share/man/man1/kavro-player.1.gz
 /usr/share/man/man1/kavro-thumbnailer.1.gz
 /usr/share/metainfo/com.kavro.player.metainfo.xml
@@ -148,11 +149,12 @@ ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "testsrc2=size=640x3
     -c:v libx264 -preset ultrafast -pix_fmt yuv420p "$root/root/Clip.mkv"
 
 # The display: this machine's Xvfb and openbox, reached from the root through the X socket.
-display=:$((90 + RANDOM % 400))
-Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# Xvfb picks a free display and writes its number once it accepts connections.
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do [ -S "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
-[ -S "/tmp/.X11-unix/X${display#:}" ] || fail "Xvfb did not start"
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+display=:$(head -n 1 "$work/display")
 mkdir -p "$root/tmp/.X11-unix"
 mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
 DISPLAY=$display openbox >"$work/openbox.log" 2>&1 &
