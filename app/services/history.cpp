@@ -18,6 +18,7 @@ namespace {
 
 constexpr qint64 kResumeMinPosition = 10'000;
 constexpr qint64 kResumeMinRemaining = 15'000;
+constexpr qint64 kDelayLimit = 3'600'000;
 
 struct Stamp
 {
@@ -118,6 +119,12 @@ std::optional<HistoryEntry> entryFrom(const nlohmann::ordered_json &e, const Sta
         if (!ms)
             return std::nullopt;
         entry.*field = *ms;
+    }
+    // Optional, and newer than the other keys: a value this program cannot read is no delay, never
+    // a reason to lose the entry.
+    if (const auto it = e.find("subDelay"); it != e.end()) {
+        if (const auto ms = millis(*it))
+            entry.subtitleDelay = std::clamp(*ms, -kDelayLimit, kDelayLimit);
     }
     Stamp opened = loadTime;
     if (const auto at = e.find("at"); at != e.end() && !at->is_null()) {
@@ -222,6 +229,19 @@ void History::progress(const QString &ref, qint64 position, qint64 duration)
     }
 }
 
+void History::setSubtitleDelay(const QString &ref, qint64 delay)
+{
+    for (HistoryEntry &e : m_entries) {
+        if (e.path == ref) {
+            if (e.subtitleDelay == delay)
+                return;
+            e.subtitleDelay = delay;
+            save();
+            return;
+        }
+    }
+}
+
 std::optional<qint64> History::resumeAt(const QString &ref) const
 {
     const auto e = find(ref);
@@ -255,6 +275,9 @@ QByteArray History::toJson() const
         o["pos"] = e.position;
         o["dur"] = e.duration;
         o["at"] = toJsonText(formatStamp(e.opened, e.openedMicros));
+        // Absent unless set: a file without delays stays as older programs wrote it.
+        if (e.subtitleDelay != 0)
+            o["subDelay"] = e.subtitleDelay;
         list.push_back(std::move(o));
     }
     return JsonFile::dump(list);

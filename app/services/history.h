@@ -19,6 +19,7 @@ struct HistoryEntry
     qint64 duration = 0;  // 0 until the player has reported one
     QDateTime opened;     // local time of the last start, to the millisecond
     int openedMicros = 0; // the microseconds within that millisecond, so the file text round-trips
+    qint64 subtitleDelay = 0; // the user's subtitle offset for this item; written only when set
 
     // position / duration clamped to 0-1; 0 while the duration is unknown.
     double progress() const;
@@ -54,6 +55,8 @@ public:
     // Position report while playing; ignored without an entry or without a positive duration.
     // Saved, not announced (the controller announces when playback stops: notifyChanged()).
     void progress(const QString &ref, qint64 position, qint64 duration);
+    // The subtitle delay chosen for ref (milliseconds). Saved, not announced; nothing without an entry.
+    void setSubtitleDelay(const QString &ref, qint64 delay);
     // Where to start ref: its position when something was watched (10 s or more) and a real part is
     // left (15 s or more, not past 95 %); none otherwise.
     std::optional<qint64> resumeAt(const QString &ref) const;

@@ -41,6 +41,9 @@ enum Property : std::uint64_t {
     PropSubText,
     PropIdle,
     PropMetadata,
+    PropChapterList,
+    PropSubDelay,
+    PropAudioDelay,
 };
 
 struct Observed
@@ -67,7 +70,15 @@ constexpr Observed kObserved[] = {
     {PropSubText, "sub-text", MPV_FORMAT_NODE},
     {PropIdle, "idle-active", MPV_FORMAT_NODE},
     {PropMetadata, "metadata", MPV_FORMAT_NODE},
+    // Observed, so a stream whose chapters arrive late updates the seek bar.
+    {PropChapterList, "chapter-list", MPV_FORMAT_NODE},
+    {PropSubDelay, "sub-delay", MPV_FORMAT_NODE},
+    {PropAudioDelay, "audio-delay", MPV_FORMAT_NODE},
 };
+
+// A frame step that shows nothing new (at the end of the item, on a sound file) is given up after
+// this long, so the next press steps again.
+constexpr int kStepGiveUpMs = 1000;
 
 // What the user sees: no picture until a surface attaches (video goes to the null output meanwhile,
 // so a clip without sound keeps playing instead of ending with nothing to play), nothing playing
@@ -161,6 +172,9 @@ MediaPlayer::MediaPlayer(QObject *parent) : MediaPlayer(Options{}, parent) {}
 
 MediaPlayer::MediaPlayer(const Options &options, QObject *parent) : MediaPlayerBase(parent), m_options(options)
 {
+    m_stepTimer.setSingleShot(true);
+    m_stepTimer.setInterval(kStepGiveUpMs);
+    connect(&m_stepTimer, &QTimer::timeout, this, &MediaPlayer::finishStep);
     if (!options.createOnFirstPlay)
         createEngine();
 }
@@ -205,6 +219,10 @@ void MediaPlayer::createEngine()
         mpv_set_option_string(raw, "volume", QByteArray::number(*m_volumeRequest, 'f', 3).constData());
     if (m_rateRequest)
         mpv_set_option_string(raw, "speed", QByteArray::number(*m_rateRequest, 'f', 3).constData());
+    if (subtitleDelay() != 0)
+        mpv_set_option_string(raw, "sub-delay", QByteArray::number(subtitleDelay(), 'f', 3).constData());
+    if (audioDelay() != 0)
+        mpv_set_option_string(raw, "audio-delay", QByteArray::number(audioDelay(), 'f', 3).constData());
 
     // The on-disk cache needs a folder; libmpv has none of its own when embedded, and without one
     // it keeps no disk cache at all. Its files are removed as soon as they are opened. Newer libmpv
@@ -392,6 +410,7 @@ void MediaPlayer::handleProperty(std::uint64_t id, const mpv_node *value)
         break;
     case PropTimePos:
         setPosition(std::max(0.0, numberOf(value, 0)));
+        finishStep();
         return;
     case PropDuration:
         setDuration(std::max(0.0, numberOf(value, 0)));
@@ -427,6 +446,15 @@ void MediaPlayer::handleProperty(std::uint64_t id, const mpv_node *value)
         return;
     case PropMetadata:
         setMetadata(toVariant(value).toMap());
+        return;
+    case PropChapterList:
+        setChapters(chapters::fromEngine(toVariant(value).toList()));
+        return;
+    case PropSubDelay:
+        setDelayState(numberOf(value, subtitleDelay()), audioDelay());
+        return;
+    case PropAudioDelay:
+        setDelayState(subtitleDelay(), numberOf(value, audioDelay()));
         return;
     }
     updateDerivedState();
@@ -472,6 +500,13 @@ void MediaPlayer::finishOpenWaiters()
     m_pendingSeek.reset();
     for (auto &waiter : std::exchange(m_seekWaiters, {}))
         waiter->finish();
+}
+
+void MediaPlayer::finishStep()
+{
+    m_stepTimer.stop();
+    if (auto step = std::exchange(m_step, nullptr))
+        step->finish();
 }
 
 void MediaPlayer::commandWithReply(const QVariant &args, ReplyHandler handler)
@@ -731,6 +766,47 @@ QFuture<QByteArray> MediaPlayer::snapshot()
     return future;
 }
 
+void MediaPlayer::setSubtitleDelay(double seconds)
+{
+    if (!m_handle) {
+        // The engine starts with it.
+        MediaPlayerBase::setSubtitleDelay(seconds);
+        return;
+    }
+    setPropertyAsync("sub-delay", seconds);
+}
+
+void MediaPlayer::setAudioDelay(double seconds)
+{
+    if (!m_handle) {
+        MediaPlayerBase::setAudioDelay(seconds);
+        return;
+    }
+    setPropertyAsync("audio-delay", seconds);
+}
+
+void MediaPlayer::setLoop(std::optional<double> a, std::optional<double> b)
+{
+    // Both ends or neither: libmpv loops from the item's end to a lone A.
+    const bool on = a && b;
+    setPropertyAsync("ab-loop-a", on ? QVariant(QString::number(*a, 'f', 3)) : QVariant(QStringLiteral("no")));
+    setPropertyAsync("ab-loop-b", on ? QVariant(QString::number(*b, 'f', 3)) : QVariant(QStringLiteral("no")));
+}
+
+QFuture<void> MediaPlayer::stepFrame(bool forward)
+{
+    if (!m_handle)
+        return futures::ready();
+    // A held key asks faster than frames come: one step at a time, never a queue of them.
+    if (m_step)
+        return futures::ready();
+    m_step = futures::started();
+    QFuture<void> future = m_step->future();
+    m_stepTimer.start();
+    command(QVariantList{forward ? QStringLiteral("frame-step") : QStringLiteral("frame-back-step")});
+    return future;
+}
+
 void MediaPlayer::release()
 {
     // A player released before its first play never makes its engine.
@@ -747,6 +823,8 @@ void MediaPlayer::release()
     m_replies.clear();
     m_openWaiters.clear();
     m_seekWaiters.clear();
+    m_step.reset();
+    m_stepTimer.stop();
     m_handle.reset();
     setPlaying(false);
 }

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QTimer>
 
 #include <atomic>
 #include <cstdint>
@@ -76,6 +77,10 @@ public:
     QFuture<QByteArray> snapshot() override;
     void release() override;
     void prepare() override;
+    void setSubtitleDelay(double seconds) override;
+    void setAudioDelay(double seconds) override;
+    void setLoop(std::optional<double> a, std::optional<double> b) override;
+    QFuture<void> stepFrame(bool forward) override;
 
     // Levels of playlists a link may lead through (a radio's .pls naming its stream is one).
     static constexpr int kMaxRedirects = 4;
@@ -98,6 +103,7 @@ private:
     // Reports the requested item's failure in the user's words, unless it said something at
     // least as telling already.
     void report(engineerrors::Kind kind);
+    void finishStep();
 
     static void wakeup(void *context);
 
@@ -141,4 +147,9 @@ private:
     bool m_pausedForCache = false;
     QString m_aid = QStringLiteral("auto");
     QString m_sid = QStringLiteral("auto");
+
+    // The frame step under way: done at the next position report, or when the engine had nothing
+    // to step to (the end of the item, no picture) and the timer gives up waiting.
+    std::shared_ptr<QPromise<void>> m_step;
+    QTimer m_stepTimer;
 };

@@ -1,5 +1,7 @@
 #include "media_player_base.h"
 
+#include "futures.h"
+
 void MediaPlayerBase::setPlaying(bool v)
 {
     if (m_playing == v)
@@ -106,6 +108,30 @@ void MediaPlayerBase::setMetadata(const QVariantMap &metadata)
         return;
     m_metadata = metadata;
     emit metadataChanged();
+}
+
+void MediaPlayerBase::setChapters(const QList<chapters::Chapter> &list)
+{
+    if (m_chapters == list)
+        return;
+    m_chapters = list;
+    emit chaptersChanged();
+}
+
+void MediaPlayerBase::setDelayState(double subtitleSeconds, double audioSeconds)
+{
+    if (m_subtitleDelay == subtitleSeconds && m_audioDelay == audioSeconds)
+        return;
+    m_subtitleDelay = subtitleSeconds;
+    m_audioDelay = audioSeconds;
+    emit delaysChanged();
+}
+
+void MediaPlayerBase::setLoop(std::optional<double>, std::optional<double>) {}
+
+QFuture<void> MediaPlayerBase::stepFrame(bool)
+{
+    return futures::ready();
 }
 
 QVariantList MediaPlayerBase::tracksOfType(const QString &type) const

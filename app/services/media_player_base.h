@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chapters.h"
+
 #include <QByteArray>
 #include <QFuture>
 #include <QObject>
@@ -37,6 +39,10 @@ class MediaPlayerBase : public QObject
     Q_PROPERTY(int videoHeight READ videoHeight NOTIFY videoSizeChanged)
     Q_PROPERTY(QString subtitleText READ subtitleText NOTIFY subtitleTextChanged)
     Q_PROPERTY(QVariantMap metadata READ metadata NOTIFY metadataChanged)
+    // {time, title} maps in time order; empty for an item without chapters.
+    Q_PROPERTY(QVariantList chapters READ chapters NOTIFY chaptersChanged)
+    Q_PROPERTY(double subtitleDelay READ subtitleDelay NOTIFY delaysChanged)
+    Q_PROPERTY(double audioDelay READ audioDelay NOTIFY delaysChanged)
 
 public:
     using QObject::QObject;
@@ -71,6 +77,15 @@ public:
     // Something is about to play: an engine made on first use is made now, before the screens that
     // show it are built.
     virtual void prepare() {}
+    // Seconds; a positive delay shows the subtitles later, or plays the sound later than the picture.
+    // Both stay for every later item until set again. Without an engine only the state changes.
+    virtual void setSubtitleDelay(double seconds) { setDelayState(seconds, m_audioDelay); }
+    virtual void setAudioDelay(double seconds) { setDelayState(m_subtitleDelay, seconds); }
+    // The engine repeats the span from a to b (seconds) of the current item; none clears it.
+    virtual void setLoop(std::optional<double> a, std::optional<double> b);
+    // One frame forward or back, pausing. Finishes once the frame is shown, or at once when a step is
+    // already under way (it is not queued), or when the engine cannot step (no picture, an end).
+    virtual QFuture<void> stepFrame(bool forward);
 
     bool playing() const { return m_playing; }
     bool completed() const { return m_completed; }
@@ -92,6 +107,10 @@ public:
     QString subtitleText() const { return m_subtitleText; }
     // The item's tags as the file names them ("title", "artist", "ALBUM"...): texts by tag name.
     QVariantMap metadata() const { return m_metadata; }
+    const QList<chapters::Chapter> &chapterList() const { return m_chapters; }
+    QVariantList chapters() const { return chapters::toVariant(m_chapters); }
+    double subtitleDelay() const { return m_subtitleDelay; }
+    double audioDelay() const { return m_audioDelay; }
 
 signals:
     void playingChanged(bool playing);
@@ -110,6 +129,8 @@ signals:
     // Playback went on from another place than where it was (a seek of any origin: a key, the seek
     // bar, a chapter, a remote control), at the given position; not sent for the start of an item.
     void seeked(double position);
+    void chaptersChanged();
+    void delaysChanged();
     // One text per engine error message worth showing (a file that cannot be opened, a refused
     // connection, a decoder failure).
     void errorOccurred(const QString &text);
@@ -128,6 +149,8 @@ protected:
     void setVideoSize(int width, int height);
     void setSubtitleText(const QString &text);
     void setMetadata(const QVariantMap &metadata);
+    void setChapters(const QList<chapters::Chapter> &list);
+    void setDelayState(double subtitleSeconds, double audioSeconds);
 
 private:
     QVariantList tracksOfType(const QString &type) const;
@@ -148,4 +171,7 @@ private:
     int m_videoHeight = 0;
     QString m_subtitleText;
     QVariantMap m_metadata;
+    QList<chapters::Chapter> m_chapters;
+    double m_subtitleDelay = 0;
+    double m_audioDelay = 0;
 };

@@ -25,6 +25,8 @@ constexpr qint64 kSaveEverySeconds = 5;
 // previous() steps back within the first 4 whole seconds, mergeSorted() restarts within 3.
 constexpr double kPreviousWindow = 4.0;
 constexpr double kMergeRestartWindow = 3.0;
+// Delays beyond an hour are typing mistakes, not a film's offset.
+constexpr int kDelayLimitMs = 3'600'000;
 
 qint64 toMs(double seconds)
 {
@@ -85,6 +87,7 @@ void PlayerController::subscribe()
         connect(m_player, &MediaPlayerBase::positionChanged, this, &PlayerController::onPosition),
         connect(m_player, &MediaPlayerBase::playingChanged, this, &PlayerController::updateAwake),
         connect(m_player, &MediaPlayerBase::errorOccurred, this, &PlayerController::onError),
+        connect(m_player, &MediaPlayerBase::chaptersChanged, this, &PlayerController::onChapters),
     };
 }
 
@@ -198,6 +201,7 @@ QFuture<void> PlayerController::playAt(int i)
         m_currentEntry = ++m_entrySerial;
     m_index = i;
     m_error.clear();
+    setLoop({});
     const QString item = m_queue.at(i);
     History::instance()->touch(item);
     std::optional<double> start;
@@ -207,6 +211,9 @@ QFuture<void> PlayerController::playAt(int i)
     }
     // The engine exists before the player screen that shows it is built.
     m_player->prepare();
+    // Set before the item loads, so its first line already comes at its time.
+    const auto entry = History::instance()->find(item);
+    setSubtitleDelayMs(entry ? int(entry->subtitleDelay) : 0, false);
     notify();
     updateAwake();
     return then(m_player->open(item, start), this, [this, item]() -> QFuture<void> {
@@ -370,6 +377,7 @@ QFuture<void> PlayerController::stop()
         return futures::ready();
     saveProgress(true);
     m_skipTimer.stop();
+    setLoop({});
     return then(m_player->stop(), this, [this]() -> QFuture<void> {
         if (m_disposed)
             return futures::ready();
@@ -447,6 +455,8 @@ void PlayerController::onPosition(double position)
             notify();
         }
     }
+    if (!abloop::holdsAt(m_loop, position))
+        setLoop({});
     saveProgress(false);
 }
 
@@ -520,6 +530,107 @@ QFuture<void> PlayerController::loadSubtitle(const QString &path)
     const QFileInfo file(path);
     const QString uri = QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded);
     return m_player->addSubtitle(uri, file.fileName(), Settings::instance()->lang());
+}
+
+// ---- Chapters, the A-B loop, delays ----------------------------------------------------------------
+
+void PlayerController::onChapters()
+{
+    if (!hasMedia())
+        return;
+    const int count = int(m_player->chapterList().size());
+    if (m_chapterCounts.value(current(), -1) == count)
+        return;
+    m_chapterCounts.insert(current(), count);
+    emit chapterCountsChanged();
+}
+
+int PlayerController::nextChapter()
+{
+    if (m_disposed)
+        return -1;
+    const auto jump = chapters::next(m_player->chapterList(), m_player->position());
+    if (jump.kind == chapters::Jump::Chapter) {
+        seekToChapter(jump.chapter);
+        return jump.chapter;
+    }
+    next();
+    return -1;
+}
+
+int PlayerController::previousChapter()
+{
+    if (m_disposed)
+        return -1;
+    const auto jump = chapters::previous(m_player->chapterList(), m_player->position());
+    if (jump.kind == chapters::Jump::Chapter) {
+        seekToChapter(jump.chapter);
+        return jump.chapter;
+    }
+    previous();
+    return -1;
+}
+
+void PlayerController::seekToChapter(int index)
+{
+    const auto &list = m_player->chapterList();
+    if (m_disposed || index < 0 || index >= list.size())
+        return;
+    m_player->seek(list[index].time);
+}
+
+abloop::Loop PlayerController::toggleLoop()
+{
+    if (m_disposed || !hasMedia())
+        return m_loop;
+    setLoop(abloop::press(m_loop, m_player->position()));
+    // The span starts over at once. It also has to: B is the position last reported, which playback
+    // has passed already, and the engine repeats only a span it is inside of.
+    if (m_loop.isActive())
+        m_player->seek(*m_loop.a);
+    return m_loop;
+}
+
+void PlayerController::setLoop(const abloop::Loop &loop)
+{
+    if (loop == m_loop)
+        return;
+    const bool wasActive = m_loop.isActive();
+    m_loop = loop;
+    // The engine only ever holds a whole span.
+    if (loop.isActive() || wasActive)
+        m_player->setLoop(loop.isActive() ? loop.a : std::nullopt, loop.isActive() ? loop.b : std::nullopt);
+    emit loopChanged();
+}
+
+void PlayerController::setSubtitleDelayMs(int ms, bool remember)
+{
+    ms = std::clamp(ms, -kDelayLimitMs, kDelayLimitMs);
+    if (remember && hasMedia())
+        History::instance()->setSubtitleDelay(current(), ms);
+    // The engine keeps its delay across items: it is set for every item, even to the same value.
+    m_player->setSubtitleDelay(ms / 1000.0);
+    if (ms == m_subtitleDelayMs)
+        return;
+    m_subtitleDelayMs = ms;
+    emit delaysChanged();
+}
+
+int PlayerController::adjustSubtitleDelay(int deltaMs)
+{
+    if (!m_disposed)
+        setSubtitleDelayMs(m_subtitleDelayMs + deltaMs, true);
+    return m_subtitleDelayMs;
+}
+
+int PlayerController::adjustAudioDelay(int deltaMs)
+{
+    if (m_disposed)
+        return m_audioDelayMs;
+    m_audioDelayMs = std::clamp(m_audioDelayMs + deltaMs, -kDelayLimitMs, kDelayLimitMs);
+    m_player->setAudioDelay(m_audioDelayMs / 1000.0);
+    emit delaysChanged();
+    return m_audioDelayMs;
 }
 
 QString PlayerController::screenshotFolder()

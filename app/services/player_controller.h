@@ -1,9 +1,11 @@
 #pragma once
 
+#include "ab_loop.h"
 #include "media_player_base.h"
 
 #include <QDateTime>
 #include <QFuture>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -42,6 +44,12 @@ class PlayerController : public QObject
     Q_PROPERTY(double position READ position NOTIFY positionChanged)
     Q_PROPERTY(double duration READ duration NOTIFY durationChanged)
     Q_PROPERTY(double volume READ volume NOTIFY volumeChanged)
+    // The A-B loop's ends in seconds, -1 while unset.
+    Q_PROPERTY(double loopStart READ loopStart NOTIFY loopChanged)
+    Q_PROPERTY(double loopEnd READ loopEnd NOTIFY loopChanged)
+    // Whole milliseconds; the subtitle delay belongs to the current item, the audio delay to the run.
+    Q_PROPERTY(int subtitleDelay READ subtitleDelay NOTIFY delaysChanged)
+    Q_PROPERTY(int audioDelay READ audioDelay NOTIFY delaysChanged)
 
 public:
     enum class Repeat { Off, All, One };
@@ -124,6 +132,29 @@ public:
     // Saves the position, lets the system sleep, releases the player. Nothing works afterwards.
     Q_INVOKABLE void dispose();
 
+    // Chapters of the current item (the player's list). Each returns the chapter it moved to, or -1
+    // when it stepped through the queue instead: past the last chapter (or without chapters) the next
+    // item; before the first one, or within its first 2 s, the queue's previous step.
+    int nextChapter();
+    int previousChapter();
+    Q_INVOKABLE void seekToChapter(int index);
+    // Chapters seen so far this run for a queued item, 0 when unknown.
+    int chapterCount(const QString &path) const { return m_chapterCounts.value(path); }
+
+    // The B key: mark A, then B (playback goes back to A and the span repeats), then clear. Seeking
+    // or playing out of the span clears it, and so does another item; it is never saved.
+    abloop::Loop toggleLoop();
+    abloop::Loop loop() const { return m_loop; }
+    double loopStart() const { return m_loop.a.value_or(-1); }
+    double loopEnd() const { return m_loop.b.value_or(-1); }
+
+    // Signed steps in milliseconds; each returns the new delay. The subtitle delay is kept in the
+    // current item's history entry and comes back with the item; the audio delay lasts for the run.
+    int adjustSubtitleDelay(int deltaMs);
+    int adjustAudioDelay(int deltaMs);
+    int subtitleDelay() const { return m_subtitleDelayMs; }
+    int audioDelay() const { return m_audioDelayMs; }
+
     // The folder snapshots go to, and the file name a snapshot of the current item gets now.
     static QString screenshotFolder();
     QString screenshotFileName() const;
@@ -138,6 +169,9 @@ signals:
     void screenshotSaved(const QString &path);
     // A short text for the user about an operation (what openAll left out).
     void notice(const QString &text);
+    void loopChanged();
+    void delaysChanged();
+    void chapterCountsChanged();
 
 private:
     void subscribe();
@@ -149,6 +183,9 @@ private:
     void onSkipTimer();
     void updateAwake();
     void notify();
+    void setLoop(const abloop::Loop &loop);
+    void setSubtitleDelayMs(int ms, bool remember);
+    void onChapters();
 
     MediaPlayerBase *m_player = nullptr;
     QList<QMetaObject::Connection> m_subscriptions;
@@ -171,4 +208,8 @@ private:
     std::optional<double> m_volumeBeforeMute;
     KeepAwakeSink m_keepAwake;
     bool m_disposed = false;
+    abloop::Loop m_loop;
+    int m_subtitleDelayMs = 0;
+    int m_audioDelayMs = 0;
+    QHash<QString, int> m_chapterCounts;
 };

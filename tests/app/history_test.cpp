@@ -199,6 +199,42 @@ TEST(History, FileTextRoundTripsExactly)
     EXPECT_EQ(testfiles::read(h.filePath()), file);
 }
 
+TEST(History, TheSubtitleDelayIsAnOptionalFieldReadAndWrittenBothWays)
+{
+    // Written after the other keys, and only when set: a file without delays keeps the older form.
+    const QByteArray file =
+        QByteArray(R"([{"path":"/a.mkv","pos":0,"dur":0,"at":"2025-03-14T21:07:33.512","subDelay":-300},)") +
+        R"({"path":"/b.mkv","pos":0,"dur":0,"at":"2025-03-14T21:07:33.512"}])";
+    QTemporaryDir dir;
+    ASSERT_TRUE(testfiles::write(dir.path() + "/history.json", file));
+    History h(dir.path());
+    h.load();
+    ASSERT_EQ(h.entries().size(), 2);
+    EXPECT_EQ(h.entries()[0].subtitleDelay, -300);
+    EXPECT_EQ(h.entries()[1].subtitleDelay, 0);
+    EXPECT_EQ(h.toJson(), file);
+
+    // Set, changed, cleared again; an item without an entry gets none.
+    h.setSubtitleDelay("/b.mkv", 1500);
+    h.setSubtitleDelay("/a.mkv", 0);
+    h.setSubtitleDelay("/never played.mkv", 700);
+    ASSERT_TRUE(waitIdle(h));
+    EXPECT_EQ(testfiles::read(h.filePath()),
+              QByteArray(R"([{"path":"/a.mkv","pos":0,"dur":0,"at":"2025-03-14T21:07:33.512"},)") +
+                  R"({"path":"/b.mkv","pos":0,"dur":0,"at":"2025-03-14T21:07:33.512","subDelay":1500}])");
+    EXPECT_FALSE(h.find("/never played.mkv"));
+
+    // A value this program cannot read is no delay: the entry and those after it stay.
+    ASSERT_TRUE(testfiles::write(h.filePath(), R"([{"path":"/1","subDelay":"0.3"},{"path":"/2","subDelay":true},)"
+                                               R"({"path":"/3","subDelay":250.7},{"path":"/4","subDelay":9e18}])"));
+    h.load();
+    ASSERT_EQ(paths(h), (QStringList{"/1", "/2", "/3", "/4"}));
+    EXPECT_EQ(h.entries()[0].subtitleDelay, 0);
+    EXPECT_EQ(h.entries()[1].subtitleDelay, 0);
+    EXPECT_EQ(h.entries()[2].subtitleDelay, 250);
+    EXPECT_EQ(h.entries()[3].subtitleDelay, 3'600'000) << "clamped to an hour";
+}
+
 TEST(History, NewEntriesCarryALocalTimestampWithoutZone)
 {
     QTemporaryDir dir;

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cmath>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
@@ -44,6 +46,10 @@ protected:
         longer.fps = 5;
         longer.audioTracks = 0;
         longClip = q(media->video(longer));
+        MediaFixtures::Video chaptered;
+        chaptered.name = "chapters.mkv";
+        chaptered.seconds = 6;
+        chaptersClip = q(media->videoWithChapters(chaptered, {{0, "Opening"}, {2, "Middle"}, {4, ""}}));
     }
     static void TearDownTestSuite()
     {
@@ -67,7 +73,15 @@ protected:
     }
 
     static inline MediaFixtures *media = nullptr;
-    static inline QString clipA, clipB, clip3, song, corrupt, missing, withSidecar, longClip;
+    static inline QString clipA, clipB, clip3, song, corrupt, missing, withSidecar, longClip, chaptersClip;
+
+    // Paused at about `seconds`, the engine done seeking.
+    bool pausedAt(double seconds)
+    {
+        player->pause();
+        player->seek(seconds);
+        return waitFor([&] { return !player->playing() && std::abs(player->position() - seconds) < 0.05; });
+    }
     MediaPlayer *player = nullptr;
     std::unique_ptr<PlayerController> controller;
     std::vector<int> awake;
@@ -323,6 +337,127 @@ TEST_F(PlayerControllerEngineTest, CloseSavesThePositionForTheNextStart)
     ASSERT_TRUE(entry.has_value());
     EXPECT_GE(entry->position, 20000);
     EXPECT_EQ(entry->duration, 40000);
+}
+
+TEST_F(PlayerControllerEngineTest, ChapterKeysLandOnEachChaptersStartAndPastTheLastTheNextItemPlays)
+{
+    controller->openAll({chaptersClip, clipA});
+    ASSERT_TRUE(waitFor([&] { return player->chapterList().size() == 3 && player->position() > 0; }));
+    EXPECT_EQ(player->chapterList()[1].title, "Middle");
+    EXPECT_EQ(player->chapterList()[2].title, "") << "an untitled chapter has no title";
+    ASSERT_TRUE(pausedAt(0.5));
+    for (const int chapter : {1, 2}) {
+        SCOPED_TRACE(chapter);
+        EXPECT_EQ(controller->nextChapter(), chapter);
+        const double start = player->chapterList()[chapter].time;
+        ASSERT_TRUE(waitFor([&] { return std::abs(player->position() - start) < 0.05; }));
+    }
+    EXPECT_EQ(controller->chapterCount(chaptersClip), 3);
+    EXPECT_EQ(controller->nextChapter(), -1);
+    ASSERT_TRUE(waitFor([&] { return controller->index() == 1 && player->position() > 0; }));
+    EXPECT_EQ(controller->current(), clipA);
+    // A file without chapters lists none.
+    ASSERT_TRUE(waitFor([&] { return player->chapterList().isEmpty(); }));
+}
+
+TEST_F(PlayerControllerEngineTest, TheLoopRepeatsItsSpanAndASeekOutOfItClearsIt)
+{
+    controller->openAll({clip3});
+    ASSERT_TRUE(waitFor([&] { return player->duration() > 0 && player->position() > 0; }));
+    ASSERT_TRUE(pausedAt(0.5));
+    controller->toggleLoop();
+    ASSERT_TRUE(pausedAt(1.1));
+    ASSERT_TRUE(controller->toggleLoop().isActive());
+    const double a = controller->loopStart(), b = controller->loopEnd();
+    EXPECT_NEAR(b, 1.1, 0.05);
+    // Marking B goes back to A.
+    ASSERT_TRUE(waitFor([&] { return std::abs(player->position() - a) < 0.05; }));
+
+    // Each jump back from the end of the span to its start is one repeat.
+    int repeats = 0;
+    double last = player->position(), lowest = last, highest = last;
+    QObject::connect(player, &MediaPlayerBase::positionChanged, controller.get(), [&](double p) {
+        if (p < last - 0.3)
+            ++repeats;
+        last = p;
+        lowest = std::min(lowest, p);
+        highest = std::max(highest, p);
+    });
+    player->play();
+    ASSERT_TRUE(waitFor([&] { return repeats >= 2; }));
+    EXPECT_GE(lowest, a - 0.05);
+    EXPECT_LE(highest, b + 0.1);
+    EXPECT_TRUE(controller->loop().isActive());
+
+    // Out of the span: gone, here and in the engine, and playback runs on past B.
+    player->seek(1.8);
+    ASSERT_TRUE(waitFor([&] { return controller->loop().isOff() && player->position() >= 1.8; }));
+    const int repeatsBefore = repeats;
+    ASSERT_TRUE(waitFor([&] { return player->position() > 2.3 || player->completed(); }));
+    EXPECT_EQ(repeats, repeatsBefore);
+}
+
+TEST_F(PlayerControllerEngineTest, AFrameStepMovesOneFrameAndAHeldKeyNeverQueuesSteps)
+{
+    controller->openAll({clip3}); // 25 frames a second
+    ASSERT_TRUE(waitFor([&] { return player->duration() > 0 && player->position() > 0; }));
+    ASSERT_TRUE(pausedAt(1.0));
+    const double start = player->position();
+    QFuture<void> step = player->stepFrame(true);
+    // Asked again before the first frame is shown (a held key): nothing more is queued.
+    QFuture<void> repeat = player->stepFrame(true);
+    EXPECT_TRUE(repeat.isFinished());
+    ASSERT_TRUE(waitFor([&] { return step.isFinished(); }));
+    EXPECT_NEAR(player->position() - start, 0.04, 0.005);
+    QFuture<void> third = player->stepFrame(true);
+    ASSERT_TRUE(waitFor([&] { return third.isFinished(); }));
+    EXPECT_NEAR(player->position() - start, 0.08, 0.005);
+    EXPECT_FALSE(player->playing()) << "a step leaves playback paused";
+
+    QFuture<void> back = player->stepFrame(false);
+    ASSERT_TRUE(waitFor([&] { return back.isFinished(); }));
+    EXPECT_NEAR(player->position() - start, 0.04, 0.005);
+    EXPECT_FALSE(player->playing());
+}
+
+TEST_F(PlayerControllerEngineTest, TheSubtitleDelayShiftsTheLinesAndIsThereAgainAfterARestart)
+{
+    // "Line 2" is cued from 1.0 s; each run notes the position it first shows at.
+    const auto lineTwoAt = [this]() -> double {
+        double at = -1;
+        QMetaObject::Connection c =
+            QObject::connect(player, &MediaPlayerBase::subtitleTextChanged, [&](const QString &text) {
+                if (at < 0 && text == "Line 2")
+                    at = player->position();
+            });
+        pausedAt(0);
+        player->play();
+        waitFor([&] { return at >= 0 || player->completed(); });
+        QObject::disconnect(c);
+        return at;
+    };
+    controller->openAll({withSidecar});
+    ASSERT_TRUE(waitFor([&] { return player->subtitleTrack().value("external").toBool() && player->position() > 0; }));
+    EXPECT_NEAR(lineTwoAt(), 1.0, 0.2);
+    for (int i = 0; i < 5; ++i)
+        controller->adjustSubtitleDelay(100);
+    ASSERT_TRUE(waitFor([&] { return player->subtitleDelay() == 0.5; }));
+    EXPECT_NEAR(lineTwoAt(), 1.5, 0.2);
+
+    // A new start: the history file is read again and the item plays with its delay.
+    controller->saveNow();
+    controller.reset();
+    History::instance()->load();
+    auto engine = std::make_unique<MediaPlayer>(MediaPlayer::Options{"null"});
+    engine->attachNullVideoOutput();
+    player = engine.get();
+    controller = std::make_unique<PlayerController>(std::move(engine));
+    EXPECT_EQ(player->subtitleDelay(), 0);
+    controller->openAll({withSidecar});
+    EXPECT_EQ(controller->subtitleDelay(), 500);
+    ASSERT_TRUE(waitFor([&] { return player->subtitleTrack().value("external").toBool() && player->position() > 0; }));
+    EXPECT_EQ(player->subtitleDelay(), 0.5);
+    EXPECT_NEAR(lineTwoAt(), 1.5, 0.2);
 }
 
 } // namespace

@@ -539,3 +539,101 @@ TEST_F(PlayerControllerTest, DisposeSavesSilencesAndReleases)
 }
 
 } // namespace
+
+TEST_F(PlayerControllerTest, ChapterKeysSeekToChapterStartsAndStepThroughTheQueueAtTheEnds)
+{
+    openNames({"a.mkv", "b.mkv"});
+    fake->reportDuration(100);
+    fake->reportChapters({{0, "One"}, {30, "Two"}, {60, "Three"}});
+    QSignalSpy counts(controller.get(), &PlayerController::chapterCountsChanged);
+    fake->reportChapters({{0, "One"}, {30, "Two"}, {60, "Three"}, {90, "Four"}});
+    EXPECT_EQ(counts.count(), 1);
+    EXPECT_EQ(controller->chapterCount("a.mkv"), 4);
+    EXPECT_EQ(controller->chapterCount("b.mkv"), 0) << "not loaded yet";
+
+    fake->reportPosition(10);
+    EXPECT_EQ(controller->nextChapter(), 1);
+    EXPECT_EQ(fake->position(), 30);
+    fake->reportPosition(31);
+    EXPECT_EQ(controller->previousChapter(), 0) << "within 2 s of a start: the chapter before";
+    fake->reportPosition(45);
+    EXPECT_EQ(controller->previousChapter(), 1) << "further in: the chapter's own start";
+    EXPECT_EQ(fake->position(), 30);
+
+    // Past the last chapter the next item plays.
+    fake->reportPosition(95);
+    EXPECT_EQ(controller->nextChapter(), -1);
+    EXPECT_EQ(controller->index(), 1);
+
+    // Without chapters the keys do what N and P do.
+    fake->reportChapters({});
+    fake->reportPosition(2);
+    EXPECT_EQ(controller->previousChapter(), -1);
+    EXPECT_EQ(controller->index(), 0);
+    EXPECT_EQ(controller->chapterCount("b.mkv"), 0);
+}
+
+TEST_F(PlayerControllerTest, TheLoopGoesStartSpanOffAndAnotherItemOrASeekOutsideClearsIt)
+{
+    openNames({"a.mkv", "b.mkv"});
+    fake->reportDuration(100);
+    fake->reportPosition(20);
+    fake->calls.clear();
+    EXPECT_EQ(controller->toggleLoop(), (abloop::Loop{20.0, std::nullopt}));
+    EXPECT_EQ(fake->calls, QStringList()) << "the engine only ever gets a whole span";
+    fake->reportPosition(25);
+    EXPECT_EQ(controller->toggleLoop(), (abloop::Loop{20.0, 25.0}));
+    EXPECT_EQ(fake->calls, (QStringList{"loop 20 25", "seek 20"})) << "the span starts over at once";
+    EXPECT_EQ(controller->loopStart(), 20);
+    EXPECT_EQ(controller->loopEnd(), 25);
+
+    // Playing and seeking inside keep it; a seek outside clears it, in the engine too.
+    fake->seek(21);
+    fake->seek(24.9);
+    EXPECT_EQ(controller->loop(), (abloop::Loop{20.0, 25.0}));
+    fake->calls.clear();
+    fake->seek(60);
+    EXPECT_TRUE(controller->loop().isOff());
+    EXPECT_EQ(fake->calls, (QStringList{"seek 60", "loop off"}));
+    EXPECT_EQ(controller->loopStart(), -1);
+
+    // The third press clears; another item clears; nothing reaches the history file.
+    controller->toggleLoop();
+    fake->reportPosition(70);
+    EXPECT_TRUE(controller->toggleLoop().isActive());
+    EXPECT_TRUE(controller->toggleLoop().isOff());
+    controller->toggleLoop();
+    fake->reportPosition(75);
+    controller->toggleLoop();
+    ASSERT_TRUE(controller->loop().isActive());
+    controller->playAt(1);
+    EXPECT_TRUE(controller->loop().isOff());
+    History::instance()->saveNow();
+    QFile file(History::instance()->filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("loop"));
+}
+
+TEST_F(PlayerControllerTest, TheSubtitleDelayComesBackWithItsItemAndTheAudioDelayStaysForTheRun)
+{
+    openNames({"a.mkv", "b.mkv"});
+    EXPECT_EQ(controller->adjustSubtitleDelay(100), 100);
+    EXPECT_EQ(controller->adjustSubtitleDelay(100), 200);
+    EXPECT_EQ(controller->adjustSubtitleDelay(100), 300);
+    EXPECT_EQ(controller->adjustAudioDelay(-100), -100);
+    EXPECT_EQ(fake->subtitleDelay(), 0.3);
+    EXPECT_EQ(fake->audioDelay(), -0.1);
+    EXPECT_EQ(History::instance()->find("a.mkv")->subtitleDelay, 300);
+
+    // Another item starts without the first one's subtitle delay, the sound's stays.
+    controller->playAt(1);
+    EXPECT_EQ(controller->subtitleDelay(), 0);
+    EXPECT_EQ(fake->subtitleDelay(), 0);
+    EXPECT_EQ(controller->audioDelay(), -100);
+    EXPECT_EQ(fake->audioDelay(), -0.1);
+
+    // Back to the first: its delay is set before it opens, so its first line is on time.
+    controller->playAt(0);
+    EXPECT_EQ(controller->subtitleDelay(), 300);
+    EXPECT_EQ(fake->subtitleDelayAtOpen, (std::vector<double>{0, 0, 0.3}));
+}

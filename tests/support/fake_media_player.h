@@ -17,6 +17,7 @@ public:
     QStringList calls;
     QStringList opened;
     std::vector<std::optional<double>> starts;
+    std::vector<double> subtitleDelayAtOpen;
     QByteArray snapshotBytes;
     // When set, open() futures wait for finishOpens().
     bool holdOpens = false;
@@ -27,6 +28,7 @@ public:
         calls << QStringLiteral("open %1").arg(media);
         opened << media;
         starts.push_back(start);
+        subtitleDelayAtOpen.push_back(subtitleDelay());
         setCompleted(false);
         setDuration(0);
         setPosition(start.value_or(0));
@@ -104,6 +106,10 @@ public:
     }
     QFuture<QByteArray> snapshot() override { return QtFuture::makeReadyFuture(snapshotBytes); }
     void release() override { released = true; }
+    void setLoop(std::optional<double> a, std::optional<double> b) override
+    {
+        calls << (a && b ? QStringLiteral("loop %1 %2").arg(*a).arg(*b) : QStringLiteral("loop off"));
+    }
 
     // What the engine would report.
     void reportPosition(double seconds) { setPosition(seconds); }
@@ -112,6 +118,7 @@ public:
     void reportMetadata(const QVariantMap &tags) { setMetadata(tags); }
     void reportBuffered(double seconds) { setBufferedPosition(seconds); }
     void reportTracks(const QVariantList &tracks) { setTracks(tracks); }
+    void reportChapters(const QList<chapters::Chapter> &list) { setChapters(list); }
     void reportSelectedTracks(const QString &audioId, const QString &subtitleId)
     {
         setSelectedTracks(audioId, subtitleId);

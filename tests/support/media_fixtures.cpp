@@ -1,5 +1,6 @@
 #include "media_fixtures.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -112,6 +113,30 @@ fs::path MediaFixtures::video(const std::string &name, double secs)
     spec.name = name;
     spec.seconds = secs;
     return video(spec);
+}
+
+fs::path MediaFixtures::videoWithChapters(const Video &spec,
+                                          const std::vector<std::pair<double, std::string>> &chapters)
+{
+    Video plain = spec;
+    plain.name = spec.name + ".plain" + fs::path(spec.name).extension().string();
+    const fs::path source = video(plain);
+    std::string meta = ";FFMETADATA1\n";
+    for (size_t i = 0; i < chapters.size(); ++i) {
+        const double end = i + 1 < chapters.size() ? chapters[i + 1].first : spec.seconds;
+        meta += "[CHAPTER]\nTIMEBASE=1/1000\nSTART=" + std::to_string(std::llround(chapters[i].first * 1000)) +
+                "\nEND=" + std::to_string(std::llround(end * 1000)) + "\n";
+        if (!chapters[i].second.empty())
+            meta += "title=" + chapters[i].second + "\n";
+    }
+    const fs::path metaFile = file(spec.name + ".ffmetadata", meta);
+    const fs::path out = prepare(spec.name);
+    require(runFfmpeg({"-i", source.string(), "-i", metaFile.string(), "-map", "0", "-map_metadata", "1",
+                       "-map_chapters", "1", "-c", "copy", out.string()}),
+            out);
+    fs::remove(source);
+    fs::remove(metaFile);
+    return out;
 }
 
 fs::path MediaFixtures::audio(const std::string &name, double secs)

@@ -31,6 +31,10 @@ public:
     // testsrc2 picture with a sine tone per audio track.
     std::filesystem::path video(const Video &spec);
     std::filesystem::path video(const std::string &name = "clip.mkv", double seconds = 2.0);
+    // A video (as video(spec)) with chapters from an FFmetadata file: each a start in seconds and a
+    // title (empty: untitled); each ends where the next starts, the last at the end.
+    std::filesystem::path videoWithChapters(const Video &spec,
+                                            const std::vector<std::pair<double, std::string>> &chapters);
     // Sine tone only.
     std::filesystem::path audio(const std::string &name = "tone.mp3", double seconds = 2.0);
     // Sine tone with an attached picture (cover art) of the given size.
