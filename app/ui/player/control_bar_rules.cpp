@@ -1,7 +1,10 @@
 #include "control_bar_rules.h"
 
+#include "player_keys.h"
 #include "player_text.h"
 #include "settings.h"
+
+#include <cmath>
 
 using i18n::tr;
 
@@ -96,9 +99,49 @@ QVariantList audioEntries(const QVariantList &audioTracks, const QVariantMap &se
     return out;
 }
 
-bool audioMenuShown(const QVariantList &audioTracks)
+bool audioMenuShown(const QVariantList &audioTracks, int audioDelayMs)
 {
-    return realTracks(audioTracks).size() > 1;
+    return realTracks(audioTracks).size() > 1 || audioDelayMs != 0;
+}
+
+QVariantList delayEntries(DelayOf of, int delayMs)
+{
+    const bool subs = of == DelayOf::Subtitles;
+    // The keys come from the key map, so the menu names the ones that really act.
+    const auto withKey = [](const QString &label, const QString &id) {
+        return label + QStringLiteral(" (") + playerkeys::shortcut(id) + u')';
+    };
+    QVariantList out;
+    out.append(entry(delayEarlier,
+                     subs ? withKey(tr(QStringLiteral("Sous-titres plus tôt"), QStringLiteral("Subtitles earlier")),
+                                    QStringLiteral("subtitlesEarlier"))
+                          : withKey(tr(QStringLiteral("Son plus tôt"), QStringLiteral("Sound earlier")),
+                                    QStringLiteral("soundEarlier")),
+                     false, QStringLiteral("removeCircleOutline")));
+    out.append(entry(delayLater,
+                     subs ? withKey(tr(QStringLiteral("Sous-titres plus tard"), QStringLiteral("Subtitles later")),
+                                    QStringLiteral("subtitlesLater"))
+                          : withKey(tr(QStringLiteral("Son plus tard"), QStringLiteral("Sound later")),
+                                    QStringLiteral("soundLater")),
+                     false, QStringLiteral("addCircleOutline")));
+    const QString reset =
+        delayMs == 0 ? tr(QStringLiteral("Aucun décalage"), QStringLiteral("No delay"))
+                     : tr(QStringLiteral("Réinitialiser le décalage ("), QStringLiteral("Reset the delay (")) +
+                           playertext::delayValue(delayMs) + u')';
+    out.append(entry(delayReset, reset, false, QStringLiteral("replay")));
+    return out;
+}
+
+QVariantList chapterEntries(const QList<chapters::Chapter> &list, int current)
+{
+    QVariantList out;
+    for (int i = 0; i < list.size(); ++i) {
+        QVariantMap e = entry(QString(), chapters::label(list, i), i == current);
+        e.insert(QStringLiteral("value"), i);
+        e.insert(QStringLiteral("detail"), fmtDuration(qint64(std::floor(list[i].time * 1000.0))));
+        out.append(e);
+    }
+    return out;
 }
 
 QVariantList speedEntries(double rate)

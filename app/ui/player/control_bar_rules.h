@@ -3,6 +3,7 @@
 // the speed menu, and the icons and tooltips that follow the player's or the view's state. Icons are
 // given by their name in the Icons singleton; texts follow the language setting.
 
+#include "chapters.h"
 #include "kavro_export.h"
 
 #include <QString>
@@ -33,8 +34,22 @@ KAVRO_APP_EXPORT QVariantList subtitleEntries(const QVariantList &subtitleTracks
 KAVRO_APP_EXPORT bool subtitlesOn(const QVariantMap &selected);
 // One entry per real audio track, the selected one ticked.
 KAVRO_APP_EXPORT QVariantList audioEntries(const QVariantList &audioTracks, const QVariantMap &selected);
-// The audio-language menu is there only with a choice to make.
-KAVRO_APP_EXPORT bool audioMenuShown(const QVariantList &audioTracks);
+// The audio-language menu is there with a choice to make, or while the sound is delayed (its
+// reset entry lives there).
+KAVRO_APP_EXPORT bool audioMenuShown(const QVariantList &audioTracks, int audioDelayMs = 0);
+
+// The values of the delay entries the subtitle and audio menus end with (never a track's id).
+inline const QString delayEarlier = QStringLiteral("delay-");
+inline const QString delayLater = QStringLiteral("delay+");
+inline const QString delayReset = QStringLiteral("delay0");
+enum class DelayOf { Subtitles, Sound };
+// "Sous-titres plus tôt (Z)", "… plus tard (X)" (the sound's with Maj+Z, Maj+X: the key map's own
+// keys), then "Réinitialiser le décalage (+0,3 s)", or "Aucun décalage" / "No delay" without one.
+KAVRO_APP_EXPORT QVariantList delayEntries(DelayOf of, int delayMs);
+
+// One entry per chapter: value its index, label its title (or "Chapter n / N"), detail its start
+// time, the current one ticked.
+KAVRO_APP_EXPORT QVariantList chapterEntries(const QList<chapters::Chapter> &list, int current);
 
 // "× 0,75" … with "  (normal)" after 1; the entry equal to the rate ticked.
 KAVRO_APP_EXPORT QVariantList speedEntries(double rate);

@@ -3,6 +3,7 @@
 #include "control_bar_rules.h"
 #include "controls_visibility.h"
 #include "player_controller.h"
+#include "player_keys.h"
 #include "player_view_state.h"
 #include "seek_bar_rules.h"
 #include "settings.h"
@@ -49,6 +50,10 @@ void ControlBarState::connectView()
         connect(p, &MediaPlayerBase::rateChanged, this, &ControlBarState::speedChanged);
         connect(p, &MediaPlayerBase::tracksChanged, this, &ControlBarState::tracksChanged);
         connect(p, &MediaPlayerBase::selectedTracksChanged, this, &ControlBarState::tracksChanged);
+        connect(c, &PlayerController::delaysChanged, this, &ControlBarState::tracksChanged);
+        connect(c, &PlayerController::loopChanged, this, &ControlBarState::loopChanged);
+        connect(p, &MediaPlayerBase::chaptersChanged, this, [this] { updateChapter(true); });
+        connect(p, &MediaPlayerBase::positionChanged, this, [this] { updateChapter(false); });
     }
     emit playerChanged();
     emitAll();
@@ -60,6 +65,18 @@ void ControlBarState::emitAll()
     emit timeChanged();
     emit speedChanged();
     emit tracksChanged();
+    updateChapter(true);
+    emit loopChanged();
+}
+
+void ControlBarState::updateChapter(bool listChanged)
+{
+    MediaPlayerBase *p = player();
+    const int chapter = p ? chapters::indexAt(p->chapterList(), p->position()) : -1;
+    if (chapter == m_chapter && !listChanged)
+        return;
+    m_chapter = chapter;
+    emit chaptersChanged();
 }
 
 PlayerController *ControlBarState::controller() const
@@ -182,20 +199,56 @@ bool ControlBarState::subtitlesOn() const
 QVariantList ControlBarState::subtitleEntries() const
 {
     MediaPlayerBase *p = player();
-    return p ? controlbar::subtitleEntries(p->subtitleTracks(), p->subtitleTrack())
-             : controlbar::subtitleEntries({}, {});
+    if (!p)
+        return controlbar::subtitleEntries({}, {});
+    return controlbar::subtitleEntries(p->subtitleTracks(), p->subtitleTrack()) +
+           controlbar::delayEntries(controlbar::DelayOf::Subtitles, controller()->subtitleDelay());
 }
 
 bool ControlBarState::audioMenuShown() const
 {
     MediaPlayerBase *p = player();
-    return p && controlbar::audioMenuShown(p->audioTracks());
+    return p && controlbar::audioMenuShown(p->audioTracks(), controller()->audioDelay());
 }
 
 QVariantList ControlBarState::audioEntries() const
 {
     MediaPlayerBase *p = player();
-    return p ? controlbar::audioEntries(p->audioTracks(), p->audioTrack()) : QVariantList();
+    if (!p)
+        return {};
+    return controlbar::audioEntries(p->audioTracks(), p->audioTrack()) +
+           controlbar::delayEntries(controlbar::DelayOf::Sound, controller()->audioDelay());
+}
+
+bool ControlBarState::chaptersShown() const
+{
+    MediaPlayerBase *p = player();
+    return p && !p->chapterList().isEmpty();
+}
+
+QVariantList ControlBarState::chapterEntries() const
+{
+    MediaPlayerBase *p = player();
+    if (!p)
+        return {};
+    return controlbar::chapterEntries(p->chapterList(), chapters::indexAt(p->chapterList(), p->position()));
+}
+
+QString ControlBarState::chaptersTip() const
+{
+    return i18n::tr(QStringLiteral("Chapitres"), QStringLiteral("Chapters"));
+}
+
+double ControlBarState::loopStart() const
+{
+    PlayerController *c = controller();
+    return c ? c->loopStart() : -1;
+}
+
+double ControlBarState::loopEnd() const
+{
+    PlayerController *c = controller();
+    return c ? c->loopEnd() : -1;
 }
 
 void ControlBarState::previous()
@@ -254,14 +307,44 @@ void ControlBarState::chooseSubtitle(const QString &value)
             emit m_view->loadSubtitleRequested();
         return;
     }
+    if (chooseDelay(controlbar::DelayOf::Subtitles, value))
+        return;
     if (MediaPlayerBase *p = player())
         p->selectSubtitleTrack(value);
 }
 
 void ControlBarState::chooseAudio(const QString &id)
 {
+    if (chooseDelay(controlbar::DelayOf::Sound, id))
+        return;
     if (MediaPlayerBase *p = player())
         p->selectAudioTrack(id);
+}
+
+bool ControlBarState::chooseDelay(controlbar::DelayOf of, const QString &value)
+{
+    if (value != controlbar::delayEarlier && value != controlbar::delayLater && value != controlbar::delayReset)
+        return false;
+    PlayerController *c = controller();
+    if (!m_view || !c)
+        return true;
+    const bool subs = of == controlbar::DelayOf::Subtitles;
+    const int now = subs ? c->subtitleDelay() : c->audioDelay();
+    const int delta = value == controlbar::delayEarlier ? -playerkeys::delayStepMs
+                      : value == controlbar::delayLater ? playerkeys::delayStepMs
+                                                        : -now;
+    // Through the view, which shows the new delay like the keys do.
+    if (subs)
+        m_view->subtitleDelayBy(delta);
+    else
+        m_view->audioDelayBy(delta);
+    return true;
+}
+
+void ControlBarState::chooseChapter(int index)
+{
+    if (PlayerController *c = controller())
+        c->seekToChapter(index);
 }
 
 void ControlBarState::snapshot()

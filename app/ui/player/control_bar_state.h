@@ -1,5 +1,6 @@
 #pragma once
 
+#include "control_bar_rules.h"
 #include "kavro_export.h"
 #include "media_player_base.h"
 #include "player_view_state.h"
@@ -49,6 +50,14 @@ class KAVRO_APP_EXPORT ControlBarState : public QObject
     Q_PROPERTY(bool audioMenuShown READ audioMenuShown NOTIFY tracksChanged)
     Q_PROPERTY(QVariantList audioEntries READ audioEntries NOTIFY tracksChanged)
 
+    // The chapter menu: only for an item with chapters.
+    Q_PROPERTY(bool chaptersShown READ chaptersShown NOTIFY chaptersChanged)
+    Q_PROPERTY(QVariantList chapterEntries READ chapterEntries NOTIFY chaptersChanged)
+    Q_PROPERTY(QString chaptersTip READ chaptersTip NOTIFY changed)
+    // The A-B loop's ends for the seek bar, seconds (-1: unset).
+    Q_PROPERTY(double loopStart READ loopStart NOTIFY loopChanged)
+    Q_PROPERTY(double loopEnd READ loopEnd NOTIFY loopChanged)
+
 public:
     explicit ControlBarState(QObject *parent = nullptr);
 
@@ -79,6 +88,11 @@ public:
     QVariantList subtitleEntries() const;
     bool audioMenuShown() const;
     QVariantList audioEntries() const;
+    bool chaptersShown() const;
+    QVariantList chapterEntries() const;
+    QString chaptersTip() const;
+    double loopStart() const;
+    double loopEnd() const;
 
     Q_INVOKABLE void previous();
     Q_INVOKABLE void togglePlay();
@@ -94,7 +108,9 @@ public:
     // "no" switches subtitles off, "file" asks the shell for a subtitle file, anything else is a
     // track id.
     Q_INVOKABLE void chooseSubtitle(const QString &value);
+    // A track id, or one of the delay entries (earlier, later, reset).
     Q_INVOKABLE void chooseAudio(const QString &id);
+    Q_INVOKABLE void chooseChapter(int index);
     Q_INVOKABLE void snapshot();
     Q_INVOKABLE void cycleFit();
     Q_INVOKABLE void toggleOnTop();
@@ -112,11 +128,18 @@ signals:
     void timeChanged();
     void speedChanged();
     void tracksChanged();
+    void chaptersChanged();
+    void loopChanged();
 
 private:
     void connectView();
     void emitAll();
+    // The chapter menu's entries change with the list, and with the chapter being played.
+    void updateChapter(bool listChanged);
+    bool chooseDelay(controlbar::DelayOf of, const QString &value);
 
     QPointer<PlayerViewState> m_view;
     QPointer<PlayerController> m_connectedController;
+    // The chapter the menu ticks; the entries change only when it does.
+    int m_chapter = -1;
 };

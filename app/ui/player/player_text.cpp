@@ -90,4 +90,50 @@ QString onTopText(bool on)
               : tr(QStringLiteral("Fenêtre normale"), QStringLiteral("Normal window"));
 }
 
+QString loopText(const abloop::Loop &loop)
+{
+    const auto at = [](double seconds) { return fmtDuration(qint64(std::floor(seconds * 1000.0))); };
+    if (loop.isActive())
+        return tr(QStringLiteral("Boucle "), QStringLiteral("Loop ")) + at(*loop.a) + QStringLiteral(" – ") +
+               at(*loop.b);
+    if (loop.a)
+        return tr(QStringLiteral("Boucle : début "), QStringLiteral("Loop: start ")) + at(*loop.a);
+    return tr(QStringLiteral("Boucle désactivée"), QStringLiteral("Loop off"));
+}
+
+QString frameTimeText(double seconds)
+{
+    const qint64 ms = std::isfinite(seconds) && seconds > 0 ? qint64(std::llround(seconds * 1000.0)) : 0;
+    return fmtDuration(ms) + (i18n::isFr() ? u',' : u'.') + QStringLiteral("%1").arg(ms % 1000, 3, 10, QLatin1Char('0'));
+}
+
+QString delayValue(int ms)
+{
+    const int magnitude = std::abs(ms);
+    QString digits = QString::number(magnitude / 1000) + u'.' +
+                     QStringLiteral("%1").arg(magnitude % 1000, 3, 10, QLatin1Char('0'));
+    // The shortest form with one decimal at least: 0.3, 1.0, 1.25.
+    while (digits.endsWith(u'0') && digits.indexOf(u'.') < digits.size() - 2)
+        digits.chop(1);
+    if (i18n::isFr())
+        digits.replace(u'.', u',');
+    const QString sign = ms > 0 ? QStringLiteral("+") : ms < 0 ? QStringLiteral("\u2212") : QString();
+    return sign + digits + QStringLiteral(" s");
+}
+
+QString subtitleDelayText(int ms)
+{
+    return tr(QStringLiteral("Décalage des sous-titres "), QStringLiteral("Subtitle delay ")) + delayValue(ms);
+}
+
+QString audioDelayText(int ms)
+{
+    return tr(QStringLiteral("Décalage du son "), QStringLiteral("Audio delay ")) + delayValue(ms);
+}
+
+QString jumpText(qint64 targetMs, int tenth)
+{
+    return fmtDuration(targetMs) + QStringLiteral(" (") + QString::number(tenth * 10) + QStringLiteral(" %)");
+}
+
 } // namespace playertext

@@ -2,6 +2,7 @@
 // What the player view says on screen: the on-screen display's texts and icons, the speed steps and
 // their labels (shared with the control bar's speed menu). Texts follow the language setting.
 
+#include "ab_loop.h"
 #include "kavro_export.h"
 
 #include <QString>
@@ -32,5 +33,19 @@ KAVRO_APP_EXPORT QString muteText(bool cut);
 // The picture fit's name: 0 Fit, 1 Fill, 2 Stretch.
 KAVRO_APP_EXPORT QString fitName(int fit);
 KAVRO_APP_EXPORT QString onTopText(bool on);
+
+// "Boucle : début 1:23" / "Loop: start 1:23", "Boucle 1:23 – 1:31" / "Loop 1:23 – 1:31",
+// "Boucle désactivée" / "Loop off".
+KAVRO_APP_EXPORT QString loopText(const abloop::Loop &loop);
+// A position to the millisecond, as a frame step shows it: "1:23.417" / "1:23,417" in French.
+KAVRO_APP_EXPORT QString frameTimeText(double seconds);
+// A delay in milliseconds: "+0,3 s", "−0,2 s" (minus sign), "0,0 s"; at least one decimal.
+KAVRO_APP_EXPORT QString delayValue(int ms);
+// "Décalage des sous-titres +0,3 s" / "Subtitle delay +0.3 s".
+KAVRO_APP_EXPORT QString subtitleDelayText(int ms);
+// "Décalage du son −0,2 s" / "Audio delay −0.2 s".
+KAVRO_APP_EXPORT QString audioDelayText(int ms);
+// A jump to a tenth of the item: its time and share, "3:00 (30 %)".
+KAVRO_APP_EXPORT QString jumpText(qint64 targetMs, int tenth);
 
 } // namespace playertext

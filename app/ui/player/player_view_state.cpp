@@ -6,6 +6,7 @@
 #include "osd_model.h"
 #include "player_controller.h"
 #include "player_text.h"
+#include "seek_bar_rules.h"
 #include "settings.h"
 #include "window_service.h"
 
@@ -125,7 +126,10 @@ void PlayerViewState::run(const playerkeys::Command &command)
         toggleFullScreen();
         break;
     case Action::LeaveFullScreen:
-        if (m_fullScreen)
+        // The help is closed first: a panel over the picture goes before the window mode.
+        if (m_helpShown)
+            setHelpShown(false);
+        else if (m_fullScreen)
             toggleFullScreen();
         break;
     case Action::ToggleMute: {
@@ -176,6 +180,30 @@ void PlayerViewState::run(const playerkeys::Command &command)
         break;
     case Action::Stop:
         c->stop();
+        break;
+    case Action::NextChapter:
+        nextChapter();
+        break;
+    case Action::PreviousChapter:
+        previousChapter();
+        break;
+    case Action::ToggleLoop:
+        toggleLoop();
+        break;
+    case Action::FrameStep:
+        stepFrame(command.amount);
+        break;
+    case Action::SubtitleDelayBy:
+        subtitleDelayBy(command.amount);
+        break;
+    case Action::AudioDelayBy:
+        audioDelayBy(command.amount);
+        break;
+    case Action::JumpToTenth:
+        jumpToTenth(command.amount);
+        break;
+    case Action::ToggleHelp:
+        setHelpShown(!m_helpShown);
         break;
     }
 }
@@ -274,6 +302,79 @@ void PlayerViewState::home()
 {
     if (m_controller)
         m_controller->stop();
+}
+
+void PlayerViewState::setHelpShown(bool shown)
+{
+    if (shown == m_helpShown)
+        return;
+    m_helpShown = shown;
+    emit helpShownChanged();
+}
+
+void PlayerViewState::nextChapter()
+{
+    if (!m_controller)
+        return;
+    const int chapter = m_controller->nextChapter();
+    if (chapter >= 0)
+        m_osd->show(chapters::label(m_controller->player()->chapterList(), chapter), Icons::bookmark());
+}
+
+void PlayerViewState::previousChapter()
+{
+    if (!m_controller)
+        return;
+    const int chapter = m_controller->previousChapter();
+    if (chapter >= 0)
+        m_osd->show(chapters::label(m_controller->player()->chapterList(), chapter), Icons::bookmark());
+}
+
+void PlayerViewState::toggleLoop()
+{
+    if (!m_controller || !m_controller->hasMedia())
+        return;
+    m_osd->show(playertext::loopText(m_controller->toggleLoop()), Icons::repeat());
+}
+
+void PlayerViewState::stepFrame(int direction)
+{
+    if (!m_controller)
+        return;
+    QPointer<PlayerViewState> self(this);
+    QPointer<MediaPlayerBase> player(m_controller->player());
+    player->stepFrame(direction > 0).then(this, [self, player, direction] {
+        if (self && player)
+            self->m_osd->show(playertext::frameTimeText(player->position()),
+                              direction > 0 ? Icons::navigateNext() : Icons::navigateBefore());
+    });
+}
+
+void PlayerViewState::subtitleDelayBy(int ms)
+{
+    if (!m_controller)
+        return;
+    m_osd->show(playertext::subtitleDelayText(m_controller->adjustSubtitleDelay(ms)), Icons::subtitles());
+}
+
+void PlayerViewState::audioDelayBy(int ms)
+{
+    if (!m_controller)
+        return;
+    m_osd->show(playertext::audioDelayText(m_controller->adjustAudioDelay(ms)), Icons::avTimer());
+}
+
+void PlayerViewState::jumpToTenth(int tenth)
+{
+    if (!m_controller)
+        return;
+    MediaPlayerBase *p = m_controller->player();
+    const auto target = seekbar::tenthTarget(seekbar::wholeMs(p->duration()), tenth);
+    if (!target)
+        return;
+    const bool back = double(*target) / 1000.0 < p->position();
+    p->seek(double(*target) / 1000.0);
+    m_osd->show(playertext::jumpText(*target, tenth), back ? Icons::fastRewind() : Icons::fastForward());
 }
 
 void PlayerViewState::onController()

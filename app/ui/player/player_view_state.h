@@ -37,6 +37,8 @@ class KAVRO_APP_EXPORT PlayerViewState : public QObject
     Q_PROPERTY(bool audioPicture READ audioPicture NOTIFY overlaysChanged)
     // "3 / 12" for the audio picture; empty with a single item.
     Q_PROPERTY(QString queuePosition READ queuePosition NOTIFY titleChanged)
+    // The keyboard help is drawn over the picture (? and F1; Escape closes it).
+    Q_PROPERTY(bool helpShown READ helpShown WRITE setHelpShown NOTIFY helpShownChanged)
 
 public:
     static constexpr int doubleClickMs = 300;
@@ -59,6 +61,8 @@ public:
     int fit() const { return m_fit; }
     centerstate::Overlay centerOverlay() const { return m_overlay; }
     bool audioPicture() const { return m_audioPicture; }
+    bool helpShown() const { return m_helpShown; }
+    void setHelpShown(bool shown);
     QString queuePosition() const;
     // A click was made less than 300 ms ago: the next one makes a double click.
     bool tapPending() const { return m_tapTimer.isActive(); }
@@ -84,6 +88,16 @@ public:
     Q_INVOKABLE void volumeBy(double points);
     // The home chip: playback stops, the queue empties and the shell shows the home screen.
     Q_INVOKABLE void home();
+    // Chapters: each shows the chapter landed on, or nothing when it stepped through the queue.
+    Q_INVOKABLE void nextChapter();
+    Q_INVOKABLE void previousChapter();
+    Q_INVOKABLE void toggleLoop();
+    // One frame forward (+1) or back (-1); shows the time reached once the frame is there.
+    Q_INVOKABLE void stepFrame(int direction);
+    Q_INVOKABLE void subtitleDelayBy(int ms);
+    Q_INVOKABLE void audioDelayBy(int ms);
+    // To tenth 0 to 9 of the item; nothing without a duration.
+    Q_INVOKABLE void jumpToTenth(int tenth);
 
 signals:
     void controllerChanged();
@@ -91,6 +105,7 @@ signals:
     void windowModeChanged();
     void fitChanged();
     void overlaysChanged();
+    void helpShownChanged();
     // The shell's actions.
     void openFilesRequested();
     void addFilesRequested();
@@ -118,4 +133,5 @@ private:
     int m_fit = 0;
     centerstate::Overlay m_overlay = centerstate::Overlay::Nothing;
     bool m_audioPicture = false;
+    bool m_helpShown = false;
 };

@@ -27,6 +27,32 @@ std::optional<qint64> seekTarget(qint64 durationMs, double fraction)
     return qint64(std::llround(double(durationMs) * f));
 }
 
+QList<double> tickFractions(const QList<qint64> &chapterMs, qint64 durationMs, double width)
+{
+    QList<double> out;
+    if (durationMs <= 0 || !(width > 0))
+        return out;
+    std::optional<double> lastX;
+    for (const qint64 t : chapterMs) {
+        if (t <= 0 || t >= durationMs)
+            continue;
+        const double f = double(t) / double(durationMs);
+        const double x = f * width;
+        if (lastX && x - *lastX < minTickGap)
+            continue;
+        lastX = x;
+        out.append(f);
+    }
+    return out;
+}
+
+std::optional<qint64> tenthTarget(qint64 durationMs, int tenth)
+{
+    if (durationMs <= 0 || tenth < 0 || tenth > 9)
+        return std::nullopt;
+    return durationMs * tenth / 10;
+}
+
 Layout layout(const Input &in)
 {
     Layout out;
@@ -48,8 +74,20 @@ Layout layout(const Input &in)
         out.bubbleMs = qint64(std::floor(double(d) * *out.hoverFraction));
         // Centred on the pointer, never outside the bar (at its left edge when the bar is narrower
         // than the bubble).
-        const double centred = *out.hoverFraction * in.width - bubbleWidth / 2;
-        out.bubbleX = std::max(0.0, std::min(centred, in.width - bubbleWidth));
+        const double centred = *out.hoverFraction * in.width - in.bubbleWidth / 2;
+        out.bubbleX = std::max(0.0, std::min(centred, in.width - in.bubbleWidth));
+        for (int i = 0; i < in.chapterMs.size(); ++i) {
+            if (in.chapterMs[i] <= out.bubbleMs)
+                out.bubbleChapter = i;
+        }
+    }
+    out.ticks = tickFractions(in.chapterMs, d, in.width);
+    if (d > 0) {
+        const auto fraction = [d](qint64 ms) { return std::clamp(double(ms) / double(d), 0.0, 1.0); };
+        if (in.loopAMs)
+            out.loopA = fraction(*in.loopAMs);
+        if (in.loopAMs && in.loopBMs)
+            out.loopB = fraction(*in.loopBMs);
     }
     return out;
 }

@@ -5,6 +5,7 @@
 
 #include "kavro_export.h"
 
+#include <QList>
 #include <QtGlobal>
 
 #include <optional>
@@ -12,6 +13,8 @@
 namespace seekbar {
 
 inline constexpr double bubbleWidth = 60;
+// Chapter ticks closer than this to the last one drawn are left out.
+inline constexpr double minTickGap = 6;
 
 struct Input
 {
@@ -22,6 +25,10 @@ struct Input
     std::optional<double> hoverX = {};       // pointer over the bar, pixels from its left edge
     std::optional<double> dragFraction = {}; // set only while dragging
     bool hovered = false;
+    QList<qint64> chapterMs = {};     // chapter starts, in time order
+    std::optional<qint64> loopAMs = {}; // the A-B loop's ends
+    std::optional<qint64> loopBMs = {};
+    double bubbleWidth = seekbar::bubbleWidth; // wider when it holds a chapter's title
 };
 
 struct Layout
@@ -35,6 +42,10 @@ struct Layout
     double bubbleX = 0;    // bubble's left edge, kept inside the bar
     qint64 bubbleMs = 0;   // the time under the pointer
     bool seekable = false; // hand cursor; clicks and drags seek
+    QList<double> ticks;   // chapter starts drawn on the bar, as fractions
+    int bubbleChapter = -1; // the chapter under the pointer, -1 before the first or without any
+    std::optional<double> loopA; // markers, as fractions (only with a known duration)
+    std::optional<double> loopB;
 };
 
 // Seconds as the engine reports them to whole milliseconds, rounded down.
@@ -48,5 +59,12 @@ KAVRO_APP_EXPORT double fractionAt(double x, double width);
 
 // Where a seek to fraction f goes, in milliseconds: nowhere without a duration.
 KAVRO_APP_EXPORT std::optional<qint64> seekTarget(qint64 durationMs, double fraction);
+
+// The ticks of chapters starting inside the item (not at its very start), left to right, each at
+// least minTickGap pixels from the one drawn before it.
+KAVRO_APP_EXPORT QList<double> tickFractions(const QList<qint64> &chapterMs, qint64 durationMs, double width);
+
+// The digit keys: tenth 0 to 9 of the item, in milliseconds; nowhere without a duration.
+KAVRO_APP_EXPORT std::optional<qint64> tenthTarget(qint64 durationMs, int tenth);
 
 } // namespace seekbar

@@ -16,6 +16,7 @@ void SeekBarState::setPlayer(MediaPlayerBase *player)
         connect(player, &MediaPlayerBase::positionChanged, this, &SeekBarState::update);
         connect(player, &MediaPlayerBase::durationChanged, this, &SeekBarState::update);
         connect(player, &MediaPlayerBase::bufferedPositionChanged, this, &SeekBarState::update);
+        connect(player, &MediaPlayerBase::chaptersChanged, this, &SeekBarState::update);
     }
     emit playerChanged();
     update();
@@ -27,6 +28,45 @@ void SeekBarState::setWidth(double width)
         return;
     m_width = width;
     update();
+}
+
+void SeekBarState::setLoopStart(double seconds)
+{
+    if (seconds == m_loopStart)
+        return;
+    m_loopStart = seconds;
+    update();
+}
+
+void SeekBarState::setLoopEnd(double seconds)
+{
+    if (seconds == m_loopEnd)
+        return;
+    m_loopEnd = seconds;
+    update();
+}
+
+void SeekBarState::setBubbleWidth(double width)
+{
+    if (width == m_bubbleWidth || !(width > 0))
+        return;
+    m_bubbleWidth = width;
+    update();
+}
+
+QVariantList SeekBarState::ticks() const
+{
+    QVariantList out;
+    for (const double f : m_layout.ticks)
+        out.append(f);
+    return out;
+}
+
+QString SeekBarState::bubbleChapter() const
+{
+    if (!m_layout.bubble || m_layout.bubbleChapter < 0 || !m_player)
+        return {};
+    return chapters::label(m_player->chapterList(), m_layout.bubbleChapter);
 }
 
 QString SeekBarState::bubbleText() const
@@ -110,7 +150,14 @@ void SeekBarState::update()
         in.positionMs = seekbar::wholeMs(m_player->position());
         in.durationMs = durationMs();
         in.bufferedMs = seekbar::wholeMs(m_player->bufferedPosition());
+        for (const chapters::Chapter &c : m_player->chapterList())
+            in.chapterMs.append(seekbar::wholeMs(c.time));
     }
+    if (m_loopStart >= 0)
+        in.loopAMs = seekbar::wholeMs(m_loopStart);
+    if (m_loopEnd >= 0)
+        in.loopBMs = seekbar::wholeMs(m_loopEnd);
+    in.bubbleWidth = m_bubbleWidth;
     in.width = m_width;
     in.hoverX = m_hoverX;
     in.dragFraction = m_dragFraction;

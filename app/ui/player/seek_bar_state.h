@@ -7,12 +7,13 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
 // The seek bar's state: the pointer over it and a drag under way, combined with the player's
-// position, duration and buffered position into what the bar draws. Playback moves only on a click
+// position, duration, buffered position and chapters, and the A-B loop, into what the bar draws. Playback moves only on a click
 // or at the end of a drag; while dragging, the played part follows the pointer.
 class KAVRO_APP_EXPORT SeekBarState : public QObject
 {
@@ -30,6 +31,19 @@ class KAVRO_APP_EXPORT SeekBarState : public QObject
     Q_PROPERTY(QString bubbleText READ bubbleText NOTIFY changed)
     Q_PROPERTY(bool seekable READ seekable NOTIFY changed)
     Q_PROPERTY(bool dragging READ dragging NOTIFY changed)
+    // The A-B loop's ends in seconds (-1: unset), given by the controller.
+    Q_PROPERTY(double loopStart READ loopStart WRITE setLoopStart NOTIFY changed)
+    Q_PROPERTY(double loopEnd READ loopEnd WRITE setLoopEnd NOTIFY changed)
+    // The bubble's drawn width (it widens for a chapter's title), kept inside the bar.
+    Q_PROPERTY(double bubbleWidth READ bubbleWidth WRITE setBubbleWidth NOTIFY changed)
+    // The chapter ticks as fractions of the width.
+    Q_PROPERTY(QVariantList ticks READ ticks NOTIFY changed)
+    // The title of the chapter under the pointer (or "Chapter 3 / 12"), empty without one.
+    Q_PROPERTY(QString bubbleChapter READ bubbleChapter NOTIFY changed)
+    Q_PROPERTY(bool loopStartShown READ loopStartShown NOTIFY changed)
+    Q_PROPERTY(bool loopEndShown READ loopEndShown NOTIFY changed)
+    Q_PROPERTY(double loopStartFraction READ loopStartFraction NOTIFY changed)
+    Q_PROPERTY(double loopEndFraction READ loopEndFraction NOTIFY changed)
 
 public:
     explicit SeekBarState(QObject *parent = nullptr);
@@ -48,6 +62,18 @@ public:
     QString bubbleText() const;
     bool seekable() const { return m_layout.seekable; }
     bool dragging() const { return m_dragFraction.has_value(); }
+    double loopStart() const { return m_loopStart; }
+    void setLoopStart(double seconds);
+    double loopEnd() const { return m_loopEnd; }
+    void setLoopEnd(double seconds);
+    double bubbleWidth() const { return m_bubbleWidth; }
+    void setBubbleWidth(double width);
+    QVariantList ticks() const;
+    QString bubbleChapter() const;
+    bool loopStartShown() const { return m_layout.loopA.has_value(); }
+    bool loopEndShown() const { return m_layout.loopB.has_value(); }
+    double loopStartFraction() const { return m_layout.loopA.value_or(0); }
+    double loopEndFraction() const { return m_layout.loopB.value_or(0); }
 
     // Pointer events, x in pixels from the bar's left edge.
     Q_INVOKABLE void enter();
@@ -74,5 +100,8 @@ private:
     std::optional<double> m_hoverX;
     std::optional<double> m_dragFraction;
     bool m_hovered = false;
+    double m_loopStart = -1;
+    double m_loopEnd = -1;
+    double m_bubbleWidth = seekbar::bubbleWidth;
     seekbar::Layout m_layout;
 };

@@ -3,17 +3,25 @@
 #include "library.h"
 #include "player_controller.h"
 #include "queue_diff.h"
+#include "settings.h"
 
-QueueModel::QueueModel(QObject *parent) : QAbstractListModel(parent) {}
+QueueModel::QueueModel(QObject *parent) : QAbstractListModel(parent)
+{
+    connect(Settings::instance(), &Settings::changed, this, &QueueModel::chaptersChanged);
+}
 
 void QueueModel::setController(PlayerController *controller)
 {
     if (controller == m_controller)
         return;
     disconnect(m_connection);
+    disconnect(m_chaptersConnection);
     m_controller = controller;
-    if (controller)
+    if (controller) {
         m_connection = connect(controller, &PlayerController::changed, this, &QueueModel::sync);
+        m_chaptersConnection =
+            connect(controller, &PlayerController::chapterCountsChanged, this, &QueueModel::chaptersChanged);
+    }
     sync();
     emit controllerChanged();
 }
@@ -79,6 +87,21 @@ void QueueModel::sync()
         emit currentRowChanged();
 }
 
+void QueueModel::chaptersChanged()
+{
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0), index(int(m_rows.size()) - 1), {ChaptersRole});
+}
+
+QString QueueModel::chaptersText(int count)
+{
+    if (count <= 0)
+        return {};
+    return QString::number(count) +
+           (count == 1 ? i18n::tr(QStringLiteral(" chapitre"), QStringLiteral(" chapter"))
+                       : i18n::tr(QStringLiteral(" chapitres"), QStringLiteral(" chapters")));
+}
+
 int QueueModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());
@@ -99,6 +122,8 @@ QVariant QueueModel::data(const QModelIndex &index, int role) const
         return kindOf(path);
     case CurrentRole:
         return index.row() == m_current;
+    case ChaptersRole:
+        return m_controller ? chaptersText(m_controller->chapterCount(path)) : QString();
     default:
         return {};
     }
@@ -106,7 +131,8 @@ QVariant QueueModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> QueueModel::roleNames() const
 {
-    return {{PathRole, "path"}, {TitleRole, "title"}, {KindRole, "kind"}, {CurrentRole, "current"}};
+    return {{PathRole, "path"}, {TitleRole, "title"}, {KindRole, "kind"}, {CurrentRole, "current"},
+            {ChaptersRole, "chapters"}};
 }
 
 QueueModel::Kind QueueModel::kindOf(const QString &path)

@@ -10,7 +10,8 @@
 class PlayerController;
 
 // The controller's play queue as a list model: one row per entry (two identical paths are two rows),
-// with the title, the kind of media and whether the row is the current item. Each change of the
+// with the title, the kind of media, whether the row is the current item and, once the item has been
+// loaded this run, its chapter count ("12 chapitres" / "12 chapters"). Each change of the
 // controller comes out as the inserts, removes and moves that made it (queueEdits), so a list view
 // keeps its rows and scroll position; only a queue replaced as a whole resets.
 class KAVRO_APP_EXPORT QueueModel : public QAbstractListModel
@@ -23,7 +24,7 @@ class KAVRO_APP_EXPORT QueueModel : public QAbstractListModel
     Q_PROPERTY(int currentRow READ currentRow NOTIFY currentRowChanged)
 
 public:
-    enum Role { PathRole = Qt::UserRole + 1, TitleRole, KindRole, CurrentRole };
+    enum Role { PathRole = Qt::UserRole + 1, TitleRole, KindRole, CurrentRole, ChaptersRole };
     enum Kind { Video, Audio, Link };
     Q_ENUM(Kind)
 
@@ -39,6 +40,8 @@ public:
 
     // The kind icon a path gets: links, sound files, everything else.
     static Kind kindOf(const QString &path);
+    // "1 chapitre", "12 chapters"; empty for none.
+    static QString chaptersText(int count);
 
 signals:
     void controllerChanged();
@@ -47,9 +50,11 @@ signals:
 
 private:
     void sync();
+    void chaptersChanged();
 
     QPointer<PlayerController> m_controller;
     QMetaObject::Connection m_connection;
+    QMetaObject::Connection m_chaptersConnection;
     QStringList m_rows;
     int m_current = -1;
 };

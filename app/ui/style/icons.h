@@ -69,6 +69,16 @@
     X(fullscreenExit, 0xe5d1, Round)                           \
     X(closeFullscreen, 0xf1cf, Round)                          \
     X(errorOutline, 0xe001, Round)                             \
+    X(toc, 0xe8de, Round)                                      \
+    X(bookmark, 0xe866, Round)                                 \
+    X(navigateNext, 0xe409, Round)                             \
+    X(navigateBefore, 0xe408, Round)                           \
+    X(subtitles, 0xe048, Round)                                \
+    X(avTimer, 0xe01b, Round)                                  \
+    X(keyboard, 0xe312, Regular | Round)                       \
+    X(removeCircleOutline, 0xe15d, Round)                      \
+    X(addCircleOutline, 0xe148, Round)                         \
+    X(replay, 0xe042, Round)                                   \
     /* queue panel and menus */                                \
     X(close, 0xe5cd, Regular | Round)                          \
     X(add, 0xe145, Regular | Round)                            \

@@ -355,3 +355,99 @@ TEST(SeekBarRules, SeekTargetsAreWholeMillisecondsInsideTheMedia)
     EXPECT_DOUBLE_EQ(seekbar::fractionAt(-30, 400), 0);
     EXPECT_DOUBLE_EQ(seekbar::fractionAt(30, 0), 0);
 }
+
+TEST(SeekBarRules, ChapterTicksCloserThanSixPixelsToTheLastDrawnAreLeftOut)
+{
+    const struct {
+        const char *name;
+        QList<qint64> chapters;
+        qint64 duration;
+        double width;
+        QList<double> ticks;
+    } cases[] = {
+        // 600 px for 60 s: 10 px a second.
+        {"spread out", {0, 10000, 30000, 50000}, 60000, 600, {10000.0 / 60000, 0.5, 50000.0 / 60000}},
+        {"5 px after the last drawn", {10000, 10500, 11000}, 60000, 600, {10000.0 / 60000, 11000.0 / 60000}},
+        {"exactly 6 px apart", {10000, 10600}, 60000, 600, {10000.0 / 60000, 10600.0 / 60000}},
+        {"none at the start or past the end", {0, 60000, 70000}, 60000, 600, {}},
+        {"no duration", {10000}, 0, 600, {}},
+        {"no width yet", {10000}, 60000, 0, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<double> ticks = seekbar::tickFractions(c.chapters, c.duration, c.width);
+        ASSERT_EQ(ticks.size(), c.ticks.size());
+        for (qsizetype i = 0; i < ticks.size(); ++i)
+            EXPECT_DOUBLE_EQ(ticks[i], c.ticks[i]);
+    }
+}
+
+TEST(SeekBarRules, TheBubbleNamesTheChapterUnderThePointerAndTheLoopHasItsMarkers)
+{
+    seekbar::Input in{.positionMs = 5000, .durationMs = 60000, .width = 600, .hovered = true};
+    in.chapterMs = {10000, 30000};
+    in.loopAMs = 15000;
+    in.bubbleWidth = 120;
+    const struct {
+        double x;
+        int chapter;
+        double bubbleX;
+    } cases[] = {{50, -1, 0}, {100, 0, 40}, {299, 0, 239}, {300, 1, 240}, {590, 1, 480}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.x);
+        in.hoverX = c.x;
+        const seekbar::Layout l = seekbar::layout(in);
+        EXPECT_EQ(l.bubbleChapter, c.chapter);
+        EXPECT_DOUBLE_EQ(l.bubbleX, c.bubbleX) << "the wider bubble stays inside the bar";
+    }
+    // A alone, then the span; nothing without a duration.
+    EXPECT_EQ(seekbar::layout(in).loopA, std::optional(0.25));
+    EXPECT_EQ(seekbar::layout(in).loopB, std::nullopt);
+    in.loopBMs = 45000;
+    EXPECT_EQ(seekbar::layout(in).loopB, std::optional(0.75));
+    in.durationMs = 0;
+    EXPECT_EQ(seekbar::layout(in).loopA, std::nullopt);
+    EXPECT_TRUE(seekbar::layout(in).ticks.isEmpty());
+}
+
+TEST(SeekBarRules, TheDigitsJumpToTenthsOfTheItem)
+{
+    EXPECT_EQ(seekbar::tenthTarget(60000, 0), std::optional<qint64>(0));
+    EXPECT_EQ(seekbar::tenthTarget(60000, 3), std::optional<qint64>(18000));
+    EXPECT_EQ(seekbar::tenthTarget(60001, 9), std::optional<qint64>(54000));
+    EXPECT_EQ(seekbar::tenthTarget(0, 5), std::nullopt);
+    EXPECT_EQ(seekbar::tenthTarget(60000, 10), std::nullopt);
+}
+
+TEST(ControlBarRules, ChapterMenuAndDelayEntriesInBothLanguages)
+{
+    const QList<chapters::Chapter> list{{0, u"Opening"_s}, {83.4, u""_s}};
+    const struct {
+        const char *lang;
+        QStringList chapterLabels, subtitleDelay, soundDelayReset;
+        QString noDelay;
+    } cases[] = {
+        {"fr", {u"Opening"_s, u"Chapitre 2 / 2"_s},
+         {u"Sous-titres plus tôt (Z)"_s, u"Sous-titres plus tard (X)"_s, u"Réinitialiser le décalage (+0,3 s)"_s},
+         {u"Son plus tôt (Maj+Z)"_s, u"Son plus tard (Maj+X)"_s, u"Réinitialiser le décalage (\u22120,2 s)"_s},
+         u"Aucun décalage"_s},
+        {"en", {u"Opening"_s, u"Chapter 2 / 2"_s},
+         {u"Subtitles earlier (Z)"_s, u"Subtitles later (X)"_s, u"Reset the delay (+0.3 s)"_s},
+         {u"Sound earlier (Shift+Z)"_s, u"Sound later (Shift+X)"_s, u"Reset the delay (\u22120.2 s)"_s}, u"No delay"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.lang);
+        LanguageGuard lang(QString::fromLatin1(c.lang));
+        const QVariantList chapters = controlbar::chapterEntries(list, 1);
+        EXPECT_EQ(labels(chapters), c.chapterLabels);
+        EXPECT_EQ(ticked(chapters), QStringList{u"1"_s});
+        EXPECT_EQ(chapters[1].toMap().value(u"detail"_s).toString(), u"1:23"_s);
+        EXPECT_EQ(labels(controlbar::delayEntries(controlbar::DelayOf::Subtitles, 300)), c.subtitleDelay);
+        EXPECT_EQ(labels(controlbar::delayEntries(controlbar::DelayOf::Sound, -200)), c.soundDelayReset);
+        EXPECT_EQ(labels(controlbar::delayEntries(controlbar::DelayOf::Sound, 0)).last(), c.noDelay);
+    }
+    // Before the first chapter nothing is ticked; the sound's delay brings the audio menu.
+    EXPECT_EQ(ticked(controlbar::chapterEntries(list, -1)), QStringList());
+    EXPECT_FALSE(controlbar::audioMenuShown({track(u"1"_s)}, 0));
+    EXPECT_TRUE(controlbar::audioMenuShown({track(u"1"_s)}, 100));
+}

@@ -235,3 +235,88 @@ TEST(SeekBarState, ZeroDurationDrawsNothingAndIgnoresClicks)
     EXPECT_FALSE(bar.seekable());
     EXPECT_DOUBLE_EQ(bar.loaded(), 0);
 }
+
+TEST(ControlBarState, TheChapterMenuFollowsThePositionAndTheDelayEntriesStepAndReset)
+{
+    LanguageGuard en(u"en"_s);
+    BarFixture f;
+    f.controller->openAll({u"/films/Two.mkv"_s});
+    f.view.setController(f.controller.get());
+    ControlBarState bar;
+    bar.setView(&f.view);
+    EXPECT_FALSE(bar.chaptersShown());
+
+    QSignalSpy chapters(&bar, &ControlBarState::chaptersChanged);
+    f.player->reportDuration(100);
+    f.player->reportChapters({{0, u"One"_s}, {40, u"Two"_s}});
+    EXPECT_TRUE(bar.chaptersShown());
+    const auto tickedAt = [&] {
+        for (const QVariant &e : bar.chapterEntries()) {
+            if (e.toMap().value(u"ticked"_s).toBool())
+                return e.toMap().value(u"value"_s).toInt();
+        }
+        return -1;
+    };
+    EXPECT_EQ(tickedAt(), 0);
+    // Position reports inside one chapter change nothing; crossing into the next one does.
+    const qsizetype before = chapters.size();
+    f.player->reportPosition(10);
+    f.player->reportPosition(20);
+    EXPECT_EQ(chapters.size(), before);
+    f.player->reportPosition(41);
+    EXPECT_EQ(chapters.size(), before + 1);
+    EXPECT_EQ(tickedAt(), 1);
+    bar.chooseChapter(0);
+    EXPECT_EQ(f.player->position(), 0);
+
+    // The menus' delay entries go through the view, which shows the new delay.
+    bar.chooseSubtitle(u"delay+"_s);
+    bar.chooseSubtitle(u"delay+"_s);
+    EXPECT_EQ(f.controller->subtitleDelay(), 200);
+    EXPECT_EQ(f.view.osd()->text(), u"Subtitle delay +0.2 s"_s);
+    EXPECT_EQ(bar.subtitleEntries().last().toMap().value(u"label"_s).toString(), u"Reset the delay (+0.2 s)"_s);
+    bar.chooseSubtitle(u"delay0"_s);
+    EXPECT_EQ(f.controller->subtitleDelay(), 0);
+    EXPECT_EQ(f.view.osd()->text(), u"Subtitle delay 0.0 s"_s);
+
+    // One audio track: the audio menu comes with a delay, to reset it.
+    f.player->reportTracks({track(u"audio"_s, u"1"_s)});
+    EXPECT_FALSE(bar.audioMenuShown());
+    f.view.key(Qt::Key_X, Qt::ShiftModifier, false);
+    EXPECT_TRUE(bar.audioMenuShown());
+    bar.chooseAudio(u"delay-"_s);
+    EXPECT_EQ(f.controller->audioDelay(), 0);
+    EXPECT_FALSE(bar.audioMenuShown());
+    EXPECT_EQ(f.player->audioTrackId(), u"auto"_s) << "a delay entry is no track";
+}
+
+TEST(SeekBarState, TicksTheChapterInTheBubbleAndTheLoopMarkers)
+{
+    LanguageGuard fr(u"fr"_s);
+    FakeMediaPlayer player;
+    player.reportDuration(60);
+    player.reportChapters({{0, u"Début"_s}, {30, u""_s}});
+    SeekBarState seek;
+    seek.setPlayer(&player);
+    seek.setWidth(600);
+    EXPECT_EQ(seek.ticks(), QVariantList{0.5});
+    seek.enter();
+    seek.move(100);
+    EXPECT_EQ(seek.bubbleText(), u"0:10"_s);
+    EXPECT_EQ(seek.bubbleChapter(), u"Début"_s);
+    seek.move(400);
+    EXPECT_EQ(seek.bubbleChapter(), u"Chapitre 2 / 2"_s);
+    // A file that gains chapters late updates the bar.
+    player.reportChapters({{0, u"Début"_s}, {15, u"Milieu"_s}, {30, u""_s}});
+    EXPECT_EQ(seek.ticks(), (QVariantList{0.25, 0.5}));
+    seek.leave();
+    EXPECT_EQ(seek.bubbleChapter(), QString());
+
+    EXPECT_FALSE(seek.loopStartShown());
+    seek.setLoopStart(15);
+    EXPECT_TRUE(seek.loopStartShown());
+    EXPECT_FALSE(seek.loopEndShown());
+    seek.setLoopEnd(45);
+    EXPECT_DOUBLE_EQ(seek.loopStartFraction(), 0.25);
+    EXPECT_DOUBLE_EQ(seek.loopEndFraction(), 0.75);
+}

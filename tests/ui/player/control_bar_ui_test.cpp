@@ -411,7 +411,10 @@ TEST(ControlBarUi, TwoUntitledAudioTracksGiveTheAudioMenuAndChoosingOneSwitches)
     ASSERT_TRUE(UiSession::waitFor([&] { return menuOpen(session, u"audioMenu"_s); }));
     EXPECT_EQ(rowText(menuRow(session, u"audioMenu"_s, 0)), u"Track 1"_s);
     EXPECT_EQ(rowText(menuRow(session, u"audioMenu"_s, 1)), u"Track 2"_s);
-    EXPECT_EQ(menuRow(session, u"audioMenu"_s, 2), nullptr);
+    // Then the sound's delay.
+    EXPECT_EQ(rowText(menuRow(session, u"audioMenu"_s, 2)), u"Sound earlier (Shift+Z)"_s);
+    EXPECT_EQ(rowText(menuRow(session, u"audioMenu"_s, 4)), u"No delay"_s);
+    EXPECT_EQ(menuRow(session, u"audioMenu"_s, 5), nullptr);
     session.saveScreenshot(u"control-bar-audio-menu"_s);
 
     session.click(menuRow(session, u"audioMenu"_s, 1));

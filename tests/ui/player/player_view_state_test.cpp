@@ -157,7 +157,7 @@ TEST(PlayerViewState, KeysSeekChangeVolumeAndSpeedWithTheirOnScreenTexts)
 
     // Keys that pass on.
     EXPECT_FALSE(state.key(Qt::Key_O, Qt::NoModifier, false));
-    EXPECT_FALSE(state.key(Qt::Key_X, Qt::NoModifier, false));
+    EXPECT_FALSE(state.key(Qt::Key_Y, Qt::NoModifier, false));
 }
 
 TEST(PlayerViewState, LeavingTheViewRestoresTheNormalWindow)
@@ -246,4 +246,70 @@ TEST(PlayerViewState, SnapshotNoticeSaysWhetherAPictureWasSaved)
     state.key(Qt::Key_L, Qt::ControlModifier, false);
     state.key(Qt::Key_S, Qt::ControlModifier, false);
     EXPECT_EQ(std::tuple(opens, links, saves), std::tuple(1, 1, 1));
+}
+
+TEST(PlayerViewState, TheNewKeysShowWhatTheyDidAndTheHelpClosesBeforeFullScreen)
+{
+    LanguageGuard lang(u"fr"_s);
+    ViewFixture f;
+    f.controller->openAll({"/films/Holiday.mkv", "/films/Next.mkv"});
+    f.player->reportDuration(200);
+    f.player->reportChapters({{0, u"Générique"_s}, {60, u""_s}, {120, u"Fin"_s}});
+    f.player->reportPosition(10);
+    PlayerViewState state;
+    f.attach(state);
+
+    EXPECT_TRUE(state.key(Qt::Key_N, Qt::ShiftModifier, false));
+    EXPECT_EQ(f.player->position(), 60);
+    EXPECT_EQ(state.osd()->text(), u"Chapitre 2 / 3"_s);
+    EXPECT_EQ(state.osd()->icon(), Icons::bookmark());
+    EXPECT_TRUE(state.key(Qt::Key_PageDown, Qt::ShiftModifier, false));
+    EXPECT_EQ(state.osd()->text(), u"Fin"_s);
+
+    f.player->reportPosition(83.4);
+    state.key(Qt::Key_B, Qt::NoModifier, false);
+    EXPECT_EQ(state.osd()->text(), u"Boucle : début 1:23"_s);
+    f.player->reportPosition(91.2);
+    state.key(Qt::Key_B, Qt::NoModifier, false);
+    EXPECT_EQ(state.osd()->text(), u"Boucle 1:23 – 1:31"_s);
+    state.key(Qt::Key_B, Qt::NoModifier, false);
+    EXPECT_EQ(state.osd()->text(), u"Boucle désactivée"_s);
+
+    // Held keys repeat the delays.
+    state.key(Qt::Key_X, Qt::NoModifier, false);
+    state.key(Qt::Key_X, Qt::NoModifier, true);
+    state.key(Qt::Key_X, Qt::NoModifier, true);
+    EXPECT_EQ(state.osd()->text(), u"Décalage des sous-titres +0,3 s"_s);
+    state.key(Qt::Key_Z, Qt::ShiftModifier, false);
+    state.key(Qt::Key_Z, Qt::ShiftModifier, true);
+    EXPECT_EQ(state.osd()->text(), u"Décalage du son \u22120,2 s"_s);
+
+    state.key(Qt::Key_3, Qt::NoModifier, false);
+    EXPECT_EQ(f.player->position(), 60);
+    EXPECT_EQ(state.osd()->text(), u"1:00 (30 %)"_s);
+    EXPECT_EQ(state.osd()->icon(), Icons::fastRewind());
+
+    // A frame step shows the time it reached.
+    f.player->reportPosition(83.417);
+    state.key(Qt::Key_Period, Qt::NoModifier, true);
+    EXPECT_TRUE(waitFor([&] { return state.osd()->text() == u"1:23,417"_s; }));
+
+    // The help: ? and F1 toggle it; Escape closes it before it leaves full screen.
+    state.key(Qt::Key_F, Qt::NoModifier, false);
+    state.key(Qt::Key_Question, Qt::ShiftModifier, false);
+    EXPECT_TRUE(state.helpShown());
+    EXPECT_TRUE(state.key(Qt::Key_Escape, Qt::NoModifier, false));
+    EXPECT_FALSE(state.helpShown());
+    EXPECT_TRUE(f.window.isFullScreen());
+    state.key(Qt::Key_F1, Qt::NoModifier, false);
+    EXPECT_TRUE(state.helpShown());
+    state.key(Qt::Key_F1, Qt::NoModifier, false);
+    EXPECT_FALSE(state.helpShown());
+    state.key(Qt::Key_Escape, Qt::NoModifier, false);
+    EXPECT_FALSE(f.window.isFullScreen());
+
+    // Past the last chapter, Shift+N plays the next item.
+    f.player->reportPosition(150);
+    state.key(Qt::Key_N, Qt::ShiftModifier, false);
+    EXPECT_EQ(f.controller->index(), 1);
 }
