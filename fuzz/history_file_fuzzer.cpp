@@ -21,6 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         (void)history.resumeAt(entry.path);
         if (!entry.opened.isValid())
             abort();
+        // The subtitle delay is kept within an hour, whatever the file says.
+        if (entry.subtitleDelay < -3'600'000 || entry.subtitleDelay > 3'600'000)
+            abort();
     }
     return 0;
 }
