@@ -15,6 +15,24 @@ Item {
     property bool overlay: false
     // Shows the home chip (the player view: it stops playback and returns home).
     property bool showHome: false
+    // Shows the caption buttons at the bar's right end (the player view puts them over the queue
+    // panel while it is open, so they stay in the window's corner).
+    property bool captionButtons: true
+    readonly property alias chrome: windowChrome
+
+    // A narrow bar first drops the product name, then the open button's label, so that the title
+    // keeps some room and every chip stays.
+    readonly property var fit: RowFitter.fit(width, [
+        { width: logo.Layout.leftMargin + logo.Layout.preferredWidth },
+        { width: productName.Layout.leftMargin + productName.implicitWidth, rank: 2 },
+        { width: dragArea.Layout.leftMargin + dragArea.Layout.rightMargin
+                 + Math.min(titleText.implicitWidth, Theme.titleMinimumWidth), minWidth: 2 * Theme.spacingLarge },
+        { width: chipGroup.Layout.preferredWidth },
+        { width: bar.showHome ? homeChip.Layout.leftMargin + homeChip.implicitWidth : 0 },
+        { width: openButton.labelWidth, rank: 1 },
+        { width: openButton.Layout.leftMargin + openButton.Layout.rightMargin + openButton.compactWidth },
+        { width: bar.captionButtons ? windowButtons.implicitWidth : 0 }
+    ], 0)
 
     signal openClicked()
     signal settingsClicked()
@@ -58,6 +76,7 @@ Item {
         spacing: 0
 
         Image {
+            id: logo
             objectName: "titleLogo"
             Layout.leftMargin: Theme.spacingMedium
             Layout.preferredWidth: Theme.logoSize
@@ -70,6 +89,9 @@ Item {
         }
 
         Label {
+            id: productName
+            objectName: "productName"
+            visible: !bar.fit.overflowed[1]
             Layout.leftMargin: Theme.spacing
             text: "KAVRO PLAYER"
             color: "white"
@@ -88,6 +110,7 @@ Item {
             Layout.rightMargin: Theme.spacingLarge
 
             Label {
+                id: titleText
                 objectName: "titleText"
                 anchors.fill: parent
                 text: bar.title
@@ -119,6 +142,7 @@ Item {
         }
 
         Rectangle {
+            id: chipGroup
             objectName: "chipGroup"
             Layout.preferredHeight: Theme.chipGroupHeight
             Layout.preferredWidth: chips.implicitWidth + Theme.spacing
@@ -210,6 +234,7 @@ Item {
         }
 
         Chip {
+            id: homeChip
             objectName: "homeChip"
             visible: bar.showHome
             Layout.leftMargin: Theme.spacing
@@ -219,11 +244,15 @@ Item {
         }
 
         OpenButton {
+            id: openButton
+            compact: bar.fit.overflowed[5]
             Layout.leftMargin: Theme.spacing
             Layout.rightMargin: Theme.spacing
         }
 
         WindowButtons {
+            id: windowButtons
+            visible: bar.captionButtons
             Layout.alignment: Qt.AlignTop
             chrome: windowChrome
         }
@@ -248,9 +277,14 @@ Item {
     // "Open": white with accent text on the gradient, accent with white text over the video.
     component OpenButton: AbstractButton {
         id: open
+        // The folder icon alone, in a narrow bar.
+        property bool compact: false
+        readonly property real compactWidth: openIcon.implicitWidth + 28
+        readonly property real labelWidth: openRow.spacing + openLabel.implicitWidth
+
         objectName: "openButton"
         implicitHeight: 30
-        implicitWidth: openRow.implicitWidth + 28
+        implicitWidth: compact ? compactWidth : compactWidth + labelWidth
         hoverEnabled: true
         focusPolicy: Qt.NoFocus // keys belong to the screen: Space must not open the dialog again
         onClicked: bar.openClicked()
@@ -268,6 +302,7 @@ Item {
                 anchors.centerIn: parent
                 spacing: Theme.spacingSmall
                 Text {
+                    id: openIcon
                     anchors.verticalCenter: parent.verticalCenter
                     text: Icons.folderOpen
                     font.family: Icons.regular
@@ -275,7 +310,9 @@ Item {
                     color: open.ink
                 }
                 Text {
+                    id: openLabel
                     objectName: "openButtonLabel"
+                    visible: !open.compact
                     anchors.verticalCenter: parent.verticalCenter
                     text: AppSettings.tr("Ouvrir", "Open")
                     font.pixelSize: Theme.fontSmall

@@ -53,7 +53,10 @@ AbstractButton {
     // A disabled button takes no hover, so the pointer stays the arrow over it.
     HoverHandler { cursorShape: Qt.PointingHandCursor }
 
-    ToolTip.visible: hovered && tip !== ""
+    // True while the menu this button opened is shown: its tooltip would cover the menu.
+    property bool menuShown: false
+
+    ToolTip.visible: hovered && tip !== "" && !menuShown
     ToolTip.text: tip
     ToolTip.delay: tipDelay
 }

@@ -11,6 +11,7 @@ AbstractButton {
     property bool ticked: false
     // An Icons code shown in the leading slot while the row is not ticked.
     property string glyph: ""
+    property string glyphFont: Icons.round
     property color accent: Theme.accentColor
     // The keyboard's current row, drawn like a row under the pointer.
     property bool current: false
@@ -33,7 +34,7 @@ AbstractButton {
             anchors.verticalCenter: parent.verticalCenter
             width: Theme.menuSlotWidth
             text: row.ticked ? Icons.check : row.glyph
-            font.family: Icons.round
+            font.family: row.ticked ? Icons.round : row.glyphFont
             font.pixelSize: Theme.iconSmall
             color: row.ticked ? row.accent : Qt.rgba(1, 1, 1, 0.7)
         }

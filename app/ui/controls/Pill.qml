@@ -37,7 +37,10 @@ AbstractButton {
 
     HoverHandler { cursorShape: Qt.PointingHandCursor }
 
-    ToolTip.visible: hovered && tip !== ""
+    // True while the menu this button opened is shown: its tooltip would cover the menu.
+    property bool menuShown: false
+
+    ToolTip.visible: hovered && tip !== "" && !menuShown
     ToolTip.text: tip
     ToolTip.delay: Theme.tooltipDelay
 }

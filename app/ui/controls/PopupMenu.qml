@@ -11,7 +11,7 @@ Popup {
     id: menu
 
     // The entries in order: { value, label, ticked (optional), icon (optional: a name in Icons,
-    // such as "add") }.
+    // such as "add"), or glyph and glyphFont (optional: a code of Icons and its font) }.
     property var entries: []
     // The item the menu opens from.
     property Item trigger: null
@@ -109,7 +109,8 @@ Popup {
                     value: modelData.value
                     text: modelData.label
                     ticked: modelData.ticked === true
-                    glyph: modelData.icon ? Icons[modelData.icon] : ""
+                    glyph: modelData.glyph ? modelData.glyph : modelData.icon ? Icons[modelData.icon] : ""
+                    glyphFont: modelData.glyphFont ? modelData.glyphFont : Icons.round
                     accent: menu.accent
                     current: menu.current === index
                     onClicked: menu.choose(index)

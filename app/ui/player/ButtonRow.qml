@@ -5,12 +5,54 @@ import Kavro
 // The control bar's row of buttons, left to right: queue navigation around the play button, the
 // ten-second jumps, the volume, the time; at the right the speed, subtitle and audio menus, the
 // snapshot, the picture fit, always on top, the queue panel and full screen.
+//
+// In a narrow window every control stays reachable: the flexible space goes first, then the
+// controls with an overflow rank move into the overflow menu at the row's end (the least used, the
+// highest rank, first), then the volume slider narrows and the time text shrinks. A control of the
+// row takes part by its `overflowRank`, `overflowed`, `wanted` and its entry (BarButton, BarMenu).
 RowLayout {
     id: row
 
     required property ControlBarState bar
     property color accent: Theme.accentColor
 
+    // The row's pieces as the fit sees them, and the fit for the row's width.
+    readonly property var fit: {
+        const pieces = []
+        for (let i = 0; i < children.length; ++i) {
+            const c = children[i]
+            const wanted = c !== overflowMenu && (c.wanted === undefined || c.wanted)
+            const piece = { width: wanted ? (c.fullWidth !== undefined ? c.fullWidth : c.implicitWidth) : 0,
+                            rank: wanted && c.overflowRank ? c.overflowRank : 0 }
+            if (c.minimumWidth !== undefined)
+                piece.minWidth = c.minimumWidth
+            pieces.push(piece)
+        }
+        return RowFitter.fit(width, pieces, overflowMenu.implicitWidth)
+    }
+    // The controls now in the overflow menu, as its entries (value: the child's index).
+    readonly property var overflowEntries: {
+        const entries = []
+        for (let i = 0; i < children.length && i < fit.overflowed.length; ++i) {
+            const c = children[i]
+            if (fit.overflowed[i])
+                entries.push({ value: i, label: c.overflowLabel, glyph: c.overflowGlyph,
+                               glyphFont: c.overflowGlyphFont, ticked: c.overflowTicked === true })
+        }
+        return entries
+    }
+
+    onFitChanged: {
+        for (let i = 0; i < children.length && i < fit.overflowed.length; ++i) {
+            const c = children[i]
+            if (c.overflowed !== undefined)
+                c.overflowed = fit.overflowed[i]
+            if (c === volume)
+                volume.sliderWidth = fit.widths[i] - (volume.fullWidth - 96)
+        }
+    }
+
+    objectName: "buttonRow"
     spacing: 0
 
     IconButton {
@@ -35,20 +77,23 @@ RowLayout {
         onClicked: row.bar.next()
     }
     Item { implicitWidth: 6 }
-    IconButton {
+    BarButton {
         objectName: "backButton"
+        overflowRank: 5
         glyph: Icons.replay10
         tip: AppSettings.tr("Reculer de 10 s (J)", "Back 10 s (J)")
         onClicked: row.bar.seekBack()
     }
-    IconButton {
+    BarButton {
         objectName: "forwardButton"
+        overflowRank: 5
         glyph: Icons.forward10
         tip: AppSettings.tr("Avancer de 10 s (L)", "Forward 10 s (L)")
         onClicked: row.bar.seekForward()
     }
     Item { implicitWidth: 6 }
     VolumeGroup {
+        id: volume
         bar: row.bar
         accent: row.accent
     }
@@ -62,6 +107,7 @@ RowLayout {
             value: row.bar.timeText
             restoreMode: Binding.RestoreNone
         }
+        readonly property real minimumWidth: 0
         Layout.fillWidth: true
         Layout.minimumWidth: 0
         Layout.preferredWidth: implicitWidth
@@ -72,6 +118,9 @@ RowLayout {
     BarMenu {
         id: speedMenu
         objectName: "speedMenu"
+        overflowRank: 4
+        overflowLabel: AppSettings.tr("Vitesse", "Speed") + "  " + row.bar.speedText
+        overflowGlyph: Icons.speed
         bar: row.bar
         accent: row.accent
         entries: row.bar.speedEntries
@@ -91,12 +140,17 @@ RowLayout {
     BarMenu {
         id: subtitleMenu
         objectName: "subtitleMenu"
+        overflowRank: 3
+        overflowLabel: subtitleButton.tip
+        overflowGlyph: subtitleButton.glyph
+        overflowGlyphFont: subtitleButton.glyphFont
         bar: row.bar
         accent: row.accent
         entries: row.bar.subtitleEntries
         onChosen: value => row.bar.chooseSubtitle(value)
 
         IconButton {
+            id: subtitleButton
             objectName: "subtitleButton"
             glyph: row.bar.subtitlesOn ? Icons.closedCaption : Icons.closedCaptionOff
             glyphFont: row.bar.subtitlesOn ? Icons.round : Icons.outlined
@@ -109,13 +163,17 @@ RowLayout {
     BarMenu {
         id: audioMenu
         objectName: "audioMenu"
-        visible: row.bar.audioMenuShown
+        wanted: row.bar.audioMenuShown
+        overflowRank: 6
+        overflowLabel: audioButton.tip
+        overflowGlyph: audioButton.glyph
         bar: row.bar
         accent: row.accent
         entries: row.bar.audioEntries
         onChosen: value => row.bar.chooseAudio(value)
 
         IconButton {
+            id: audioButton
             objectName: "audioButton"
             glyph: Icons.translate
             glyphSize: 22
@@ -123,21 +181,24 @@ RowLayout {
             onClicked: audioMenu.open()
         }
     }
-    IconButton {
+    BarButton {
         objectName: "snapshotButton"
+        overflowRank: 9
         glyph: Icons.photoCamera
         glyphFont: Icons.outlined
         tip: AppSettings.tr("Capture d'image (S)", "Snapshot (S)")
         onClicked: row.bar.snapshot()
     }
-    IconButton {
+    BarButton {
         objectName: "fitButton"
+        overflowRank: 7
         glyph: Icons[row.bar.fitIcon]
         tip: row.bar.fitTip
         onClicked: row.bar.cycleFit()
     }
-    IconButton {
+    BarButton {
         objectName: "onTopButton"
+        overflowRank: 8
         glyph: Icons.pushPin
         glyphFont: row.bar.onTop ? Icons.round : Icons.outlined
         active: row.bar.onTop
@@ -145,19 +206,39 @@ RowLayout {
         tip: AppSettings.tr("Toujours visible (T)", "Always on top (T)")
         onClicked: row.bar.toggleOnTop()
     }
-    IconButton {
+    BarButton {
         objectName: "queueButton"
+        overflowRank: 2
         glyph: Icons.playlistPlay
         active: row.bar.queueOpen
         activeColor: row.accent
         tip: AppSettings.tr("Liste de lecture (Q)", "Playlist (Q)")
         onClicked: row.bar.toggleQueue()
     }
-    IconButton {
+    BarButton {
         objectName: "fullScreenButton"
+        overflowRank: 1
         glyph: Icons[row.bar.fullScreenIcon]
         glyphSize: 28
         tip: row.bar.fullScreenTip
         onClicked: row.bar.toggleFullScreen()
+    }
+
+    // The controls that had no room, at the row's end.
+    BarMenu {
+        id: overflowMenu
+        objectName: "overflowMenu"
+        wanted: row.fit.overflow
+        bar: row.bar
+        accent: row.accent
+        entries: row.overflowEntries
+        onChosen: value => row.children[value].activate(overflowMenu)
+
+        IconButton {
+            objectName: "overflowButton"
+            glyph: Icons.moreHoriz
+            tip: AppSettings.tr("Plus de commandes", "More controls")
+            onClicked: overflowMenu.open()
+        }
     }
 }

@@ -136,6 +136,8 @@ Rectangle {
                 }
                 overlay: true
                 showHome: true
+                // Over the open queue panel instead, in the window's corner.
+                captionButtons: !queueSlot.open
                 title: viewState.title
                 onOpenClicked: view.openFilesRequested()
                 onSettingsClicked: view.settingsRequested()
@@ -185,15 +187,51 @@ Rectangle {
             bottom: parent.bottom
             right: parent.right
         }
-        width: view.controller && view.controller.showQueue ? queuePanel.width : 0
+        readonly property bool open: view.controller && view.controller.showQueue
+        width: open ? queuePanel.width : 0
         clip: true
         Behavior on width { NumberAnimation { duration: 180; easing.type: Easing.OutCubic } }
+
+        // Above the panel, the caption buttons in the window's top right corner (the title bar
+        // ends at the panel); the strip moves the window like the title bar does.
+        Rectangle {
+            id: captionStrip
+            objectName: "queueCaptionStrip"
+            visible: !viewState.fullScreen
+            anchors.right: parent.right
+            width: queuePanel.width
+            height: visible ? Theme.titleBarHeight : 0
+            color: "#141217"
+
+            MouseArea {
+                property point pressedAt
+                property bool moving: false
+                anchors.fill: parent
+                onPressed: mouse => { pressedAt = Qt.point(mouse.x, mouse.y); moving = false }
+                onPositionChanged: mouse => {
+                    if (!moving && pressed
+                            && Math.hypot(mouse.x - pressedAt.x, mouse.y - pressedAt.y) >= Qt.styleHints.startDragDistance) {
+                        moving = true
+                        titleBar.chrome.startMove()
+                    }
+                }
+                onDoubleClicked: titleBar.chrome.toggleMaximizedByQuery()
+            }
+
+            WindowButtons {
+                anchors.right: parent.right
+                anchors.top: parent.top
+                chrome: titleBar.chrome
+            }
+        }
 
         // Built when the panel opens, gone once it has closed: each opening starts afresh.
         Loader {
             id: queuePanel
+            anchors.right: parent.right
+            y: captionStrip.height
             width: 330
-            height: parent.height
+            height: parent.height - captionStrip.height
             active: queueSlot.width > 0 || (view.controller && view.controller.showQueue)
             sourceComponent: PlaylistPanel {
                 controller: view.controller

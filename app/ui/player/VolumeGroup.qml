@@ -3,16 +3,24 @@ import QtQuick.Controls
 import Kavro
 
 // The mute button and the 96 px volume slider. The slider sets the volume while it is dragged or
-// clicked, without an on-screen display.
+// clicked, without an on-screen display. Given less width (a narrow window), the slider narrows
+// down to 56 px.
 Row {
     id: group
 
     required property ControlBarState bar
     property color accent: Theme.accentColor
 
+    // The width it takes when there is room, and the least it can do with.
+    readonly property real fullWidth: mute.implicitWidth + 96
+    readonly property real minimumWidth: mute.implicitWidth + 56
+    // The row gives the slider its width.
+    property real sliderWidth: 96
+
     spacing: 0
 
     IconButton {
+        id: mute
         objectName: "muteButton"
         anchors.verticalCenter: parent.verticalCenter
         glyph: Icons[group.bar.volumeIcon]
@@ -25,7 +33,7 @@ Row {
 
         objectName: "volumeSlider"
         anchors.verticalCenter: parent.verticalCenter
-        width: 96
+        width: Math.max(56, Math.min(96, group.sliderWidth))
         from: 0
         to: 100
         focusPolicy: Qt.NoFocus

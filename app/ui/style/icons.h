@@ -67,6 +67,7 @@
     X(playlistPlay, 0xe05f, Round)                             \
     X(fullscreen, 0xe5d0, Round)                               \
     X(fullscreenExit, 0xe5d1, Round)                           \
+    X(moreHoriz, 0xe5d3, Round)                                \
     X(closeFullscreen, 0xf1cf, Round)                          \
     X(errorOutline, 0xe001, Round)                             \
     X(toc, 0xe8de, Round)                                      \

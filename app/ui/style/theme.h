@@ -84,6 +84,7 @@ class KAVRO_APP_EXPORT Theme : public QObject
 
     // Sizes (logical pixels).
     Q_PROPERTY(int titleBarHeight READ titleBarHeight CONSTANT)
+    Q_PROPERTY(int titleMinimumWidth READ titleMinimumWidth CONSTANT)
     Q_PROPERTY(int titleBarOverlayHeight READ titleBarOverlayHeight CONSTANT)
     Q_PROPERTY(int logoSize READ logoSize CONSTANT)
     Q_PROPERTY(int chipGroupHeight READ chipGroupHeight CONSTANT)
@@ -223,6 +224,8 @@ public:
     static int sideAnimation() { return 180; }
 
     static int titleBarHeight() { return 42; }
+    // The room a narrow title bar keeps for the media title before it drops its name and labels.
+    static int titleMinimumWidth() { return 120; }
     static int titleBarOverlayHeight() { return 60; }
     static int logoSize() { return 26; }
     static int chipGroupHeight() { return 32; }

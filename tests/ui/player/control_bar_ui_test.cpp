@@ -500,3 +500,118 @@ TEST(ControlBarUi, AnOpenMenuKeepsTheControlsPastTheIdleDelay)
     EXPECT_TRUE(UiSession::waitFor([&] { return session.find(u"playerView"_s)->hasActiveFocus(); }));
     EXPECT_TRUE(controller->playing());
 }
+
+// Down to the smallest window, with the queue panel open or closed and in both languages, every
+// control of the title bar and of the control row is on screen inside its bar, clear of the others,
+// or (for the row) in the overflow menu; the caption buttons stay in the window's top right corner.
+TEST(ControlBarUi, EveryControlStaysReachableInANarrowWindowWithTheQueueOpenOrClosed)
+{
+    MediaFixtures media;
+    UiSession session({q(media.video("narrow.mkv", 30)), q(media.video("second.mkv", 30))});
+    ASSERT_TRUE(session.ok());
+    PlayerController *controller = controllerOf(session);
+    ASSERT_TRUE(UiSession::waitFor([&] { return controller->playing(); }, kDeadline));
+    controller->player()->pause(); // the controls stay shown
+    ASSERT_TRUE(UiSession::waitFor([&] { return !controller->playing(); }));
+    QQuickItem *panel = session.waitForItem(u"controlPanel"_s);
+    QQuickItem *titleBar = session.find(u"titleBar"_s);
+    ASSERT_TRUE(panel && titleBar);
+
+    const auto sceneRect = [](QQuickItem *item) {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    };
+    const auto visibleNamed = [&](const QString &name) {
+        return session.findVisible([&](QQuickItem *item) { return item->objectName() == name; });
+    };
+    const QStringList rowControls = {u"previousButton"_s, u"playButton"_s,    u"nextButton"_s,   u"backButton"_s,
+                                     u"forwardButton"_s,  u"muteButton"_s,    u"volumeSlider"_s, u"speedMenu"_s,
+                                     u"subtitleMenu"_s,   u"snapshotButton"_s, u"fitButton"_s,    u"onTopButton"_s,
+                                     u"queueButton"_s,    u"fullScreenButton"_s};
+    const QStringList barControls = {u"titleLogo"_s, u"langChip_fr"_s, u"langChip_en"_s, u"accentChip"_s,
+                                     u"modeChip"_s,  u"settingsChip"_s, u"homeChip"_s,    u"openButton"_s};
+
+    const auto check = [&](const std::string &where) {
+        // The caption buttons: the close button's top right is the window's.
+        QQuickItem *close = visibleNamed(u"captionClose"_s);
+        ASSERT_NE(close, nullptr) << where;
+        EXPECT_NEAR(sceneRect(close).right(), session.window()->width(), 0.5) << where;
+        EXPECT_NEAR(sceneRect(close).top(), 0, 0.5) << where;
+
+        const QRectF panelRect = sceneRect(panel);
+        std::vector<std::pair<QString, QRectF>> shown;
+        bool overflowed = false;
+        for (const QString &name : rowControls) {
+            QQuickItem *item = session.find(name);
+            ASSERT_NE(item, nullptr) << where << " " << name.toStdString();
+            if (item->isVisible()) {
+                const QRectF rect = sceneRect(item);
+                EXPECT_TRUE(panelRect.contains(rect)) << where << " " << name.toStdString() << " lies outside the panel";
+                shown.emplace_back(name, rect);
+            } else {
+                EXPECT_TRUE(item->property("overflowed").toBool()) << where << " " << name.toStdString() << " is gone";
+                overflowed = true;
+            }
+        }
+        QQuickItem *more = session.find(u"overflowButton"_s);
+        ASSERT_NE(more, nullptr) << where;
+        EXPECT_EQ(more->isVisible(), overflowed) << where;
+        if (more->isVisible()) {
+            EXPECT_TRUE(panelRect.contains(sceneRect(more))) << where;
+            shown.emplace_back(u"overflowButton"_s, sceneRect(more));
+        }
+        QQuickItem *time = session.find(u"timeText"_s);
+        EXPECT_GE(time->width(), 30) << where << ": the time has no room";
+        shown.emplace_back(u"timeText"_s, sceneRect(time));
+
+        const QRectF barRect = sceneRect(titleBar);
+        for (const QString &name : barControls) {
+            QQuickItem *item = visibleNamed(name);
+            ASSERT_NE(item, nullptr) << where << " " << name.toStdString();
+            EXPECT_TRUE(barRect.contains(sceneRect(item))) << where << " " << name.toStdString() << " lies outside the title bar";
+            shown.emplace_back(name, sceneRect(item));
+        }
+        EXPECT_GE(visibleNamed(u"titleText"_s)->width(), 40) << where << ": the media title has no room";
+        EXPECT_FALSE(panelRect.isEmpty());
+        for (size_t i = 0; i < shown.size(); ++i)
+            for (size_t j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE(shown[i].second.adjusted(0.5, 0.5, -0.5, -0.5).intersects(shown[j].second))
+                    << where << " " << shown[i].first.toStdString() << " overlaps " << shown[j].first.toStdString();
+    };
+
+    for (const char *lang : {"fr", "en"}) {
+        Settings::instance()->update(Settings::Changes{.lang = QString::fromLatin1(lang)});
+        for (const QSize size : {QSize(1280, 780), QSize(760, 600), QSize(720, 460)}) {
+            session.window()->resize(size);
+            controller->toggleQueue(false);
+            ASSERT_TRUE(UiSession::waitFor([&] { return std::abs(panel->width() - (size.width() - 32)) < 0.5; }))
+                << size.width() << ": " << panel->width() << " in " << session.window()->width();
+            for (const bool queueOpen : {false, true}) {
+                controller->toggleQueue(queueOpen);
+                QQuickItem *slot = session.find(u"queueSlot"_s);
+                ASSERT_TRUE(UiSession::waitFor([&] { return slot->width() == (queueOpen ? 330 : 0); })) << size.width();
+                UiSession::waitFor([] { return false; }, 100); // the layout follows the slot
+                check(std::string(lang) + " " + std::to_string(size.width()) + (queueOpen ? " queue open" : ""));
+                if (size.width() == 720)
+                    session.saveScreenshot(QStringLiteral("narrow-window-%1%2").arg(QString::fromLatin1(lang), queueOpen ? u"-queue"_s : u""_s));
+            }
+        }
+    }
+
+    // At the smallest size the speed menu is reached through the overflow menu, and opens.
+    QQuickItem *more = session.find(u"overflowButton"_s);
+    ASSERT_TRUE(more && more->isVisible());
+    session.click(more);
+    ASSERT_TRUE(UiSession::waitFor([&] { return menuOpen(session, u"overflowMenu"_s); }));
+    QObject *row = session.findObject(u"buttonRow"_s);
+    const QVariantList entries = row->property("overflowEntries").toList();
+    int speedRow = -1;
+    for (int i = 0; i < entries.size(); ++i)
+        if (entries[i].toMap().value(u"label"_s).toString().startsWith(u"Speed"_s))
+            speedRow = i;
+    ASSERT_GE(speedRow, 0);
+    session.saveScreenshot(u"narrow-window-overflow-menu"_s);
+    session.click(menuRow(session, u"overflowMenu"_s, speedRow));
+    EXPECT_TRUE(UiSession::waitFor([&] { return menuOpen(session, u"speedMenu"_s); }));
+    session.key(Qt::Key_Escape);
+    EXPECT_TRUE(UiSession::waitFor([&] { return !menuOpen(session, u"speedMenu"_s); }));
+}
