@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace mprisvalidator {
 
@@ -194,8 +195,9 @@ QStringList checkMetadata(const Value &metadata, const QString &where)
         if (path.startsWith(QLatin1String("/org/mpris")) && path != kNoTrack)
             v << where + QStringLiteral(": track id %1 lies under /org/mpris").arg(path);
     }
-    const QVariant art = metadata.map.value(QStringLiteral("mpris:artUrl"));
-    if (art.isValid() && !QUrl(art.toString(), QUrl::StrictMode).isValid())
+    // An empty text is taken as no picture.
+    const QString art = metadata.map.value(QStringLiteral("mpris:artUrl")).toString();
+    if (!art.isEmpty() && !QUrl(art, QUrl::StrictMode).isValid())
         v << where + QStringLiteral(": mpris:artUrl is no valid URL");
     const QVariant length = metadata.map.value(QStringLiteral("mpris:length"));
     if (length.isValid() && length.toLongLong() < 0)
@@ -444,19 +446,21 @@ QStringList checkPlayerValues(const Properties &p, bool complete)
         if (s != QLatin1String("None") && s != QLatin1String("Track") && s != QLatin1String("Playlist"))
             v << QStringLiteral("%1: LoopStatus \"%2\"").arg(where, s);
     }
-    if (complete) {
-        const double minimum = p.value(QStringLiteral("MinimumRate")).value.toDouble();
-        const double maximum = p.value(QStringLiteral("MaximumRate")).value.toDouble();
-        const double rate = p.value(QStringLiteral("Rate")).value.toDouble();
-        if (minimum > 1.0)
-            v << QStringLiteral("GetAll: MinimumRate %1 above 1").arg(minimum);
-        if (maximum < 1.0)
-            v << QStringLiteral("GetAll: MaximumRate %1 below 1").arg(maximum);
-        if (rate <= 0 || rate < minimum || rate > maximum)
-            v << QStringLiteral("GetAll: Rate %1 outside [%2, %3]").arg(rate).arg(minimum).arg(maximum);
-        if (p.value(QStringLiteral("Position")).value.toLongLong() < 0)
-            v << QStringLiteral("GetAll: Position negative");
-    }
+    // The rate rules, on what is there (a missing property is reported once, above).
+    const auto number = [&p](const char *name) -> std::optional<double> {
+        if (!p.contains(QLatin1String(name)) || p.value(QLatin1String(name)).signature != QLatin1String("d"))
+            return std::nullopt;
+        return p.value(QLatin1String(name)).value.toDouble();
+    };
+    const auto minimum = number("MinimumRate"), maximum = number("MaximumRate"), rate = number("Rate");
+    if (minimum && *minimum > 1.0)
+        v << QStringLiteral("%1: MinimumRate %2 above 1").arg(where).arg(*minimum);
+    if (maximum && *maximum < 1.0)
+        v << QStringLiteral("%1: MaximumRate %2 below 1").arg(where).arg(*maximum);
+    if (rate && (*rate <= 0 || (minimum && *rate < *minimum) || (maximum && *rate > *maximum)))
+        v << QStringLiteral("%1: Rate %2 outside its range").arg(where).arg(*rate);
+    if (complete && p.value(QStringLiteral("Position")).value.toLongLong() < 0)
+        v << QStringLiteral("GetAll: Position negative");
     if (p.contains(QStringLiteral("Volume")) && p.value(QStringLiteral("Volume")).value.toDouble() < 0)
         v << QStringLiteral("%1: Volume negative").arg(where);
     if (p.contains(QStringLiteral("Metadata")))
@@ -495,7 +499,7 @@ QStringList checkValues(const QDBusConnection &bus, const QString &service)
 }
 
 QStringList checkBehaviour(const QDBusConnection &bus, const QString &service, int rounds,
-                           Latencies *latencies)
+                           Latencies *latencies, bool tryNext)
 {
     QStringList v;
     Listener l(bus, service);
@@ -621,7 +625,8 @@ QStringList checkBehaviour(const QDBusConnection &bus, const QString &service, i
     }
 
     // Next: new metadata with another track id, and whatever else changes with it announced.
-    if (now.value(QStringLiteral("CanGoNext")).value.toBool()) {
+    if (!tryNext) {
+    } else if (now.value(QStringLiteral("CanGoNext")).value.toBool()) {
         mark = l.changed.size();
         callPlayer(bus, service, QStringLiteral("Next"));
         const int i = waitForChange(

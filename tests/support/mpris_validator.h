@@ -52,8 +52,9 @@ struct Latencies
 
 // Drives a playing service (two or more items queued, the first playing): see above. With
 // `rounds` > 0 it also times that many PlayPause and SetPosition round trips into `latencies`.
+// Without `tryNext` the item stays (a timing pass that more passes follow).
 QStringList checkBehaviour(const QDBusConnection &bus, const QString &service, int rounds = 0,
-                           Latencies *latencies = nullptr);
+                           Latencies *latencies = nullptr, bool tryNext = true);
 
 // Everything.
 QStringList checkAll(const QDBusConnection &bus, const QString &service);
