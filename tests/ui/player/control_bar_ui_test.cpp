@@ -89,6 +89,61 @@ bool showBar(const UiSession &session)
         kDeadline);
 }
 
+// Reads points of the window from every frame as it is drawn: on the render thread, once the frame
+// is drawn (external commands carry out what the scene graph has recorded, so its pixels can be
+// read). Points are in scene coordinates; each frame gives one colour per point.
+class FrameReader
+{
+public:
+    FrameReader(QQuickWindow *window, const std::vector<QPointF> &points) : m_window(window)
+    {
+        const qreal dpr = window->effectiveDevicePixelRatio();
+        for (const QPointF &scene : points) // rows counted from the bottom
+            m_pixels.emplace_back(qRound(scene.x() * dpr), qRound((window->height() - scene.y()) * dpr) - 1);
+        m_reading = QObject::connect(window, &QQuickWindow::afterRendering, window, [this] { read(); },
+                                     Qt::DirectConnection);
+    }
+    ~FrameReader() { stop(); }
+    FrameReader(const FrameReader &) = delete;
+    FrameReader &operator=(const FrameReader &) = delete;
+
+    void stop() { QObject::disconnect(m_reading); }
+    std::vector<std::vector<QRgb>> frames() const
+    {
+        std::lock_guard guard(m_lock);
+        return m_frames;
+    }
+    size_t count() const
+    {
+        std::lock_guard guard(m_lock);
+        return m_frames.size();
+    }
+
+private:
+    void read()
+    {
+        m_window->beginExternalCommands();
+        QOpenGLContext *context = QOpenGLContext::currentContext();
+        QOpenGLFunctions *gl = context->functions();
+        gl->glBindFramebuffer(GL_FRAMEBUFFER, context->defaultFramebufferObject());
+        std::vector<QRgb> frame;
+        for (const QPoint &at : m_pixels) {
+            uchar p[4] = {};
+            gl->glReadPixels(at.x(), at.y(), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+            frame.push_back(qRgb(p[0], p[1], p[2]));
+        }
+        m_window->endExternalCommands();
+        std::lock_guard guard(m_lock);
+        m_frames.push_back(std::move(frame));
+    }
+
+    QQuickWindow *m_window;
+    std::vector<QPoint> m_pixels;
+    mutable std::mutex m_lock;
+    std::vector<std::vector<QRgb>> m_frames;
+    QMetaObject::Connection m_reading;
+};
+
 } // namespace
 
 TEST(ControlBarUi, ClickingTheSeekBarsMiddleSeeksToHalfAndDraggingPastTheEndSeeksToTheEnd)
@@ -226,56 +281,26 @@ TEST(ControlBarUi, TheFrostedPanelBlursThePictureOfTheSameFrame)
     EXPECT_FALSE(surface->property("inPlace").toBool()); // the panel reads the picture as a texture
 
     // A point of the picture well above the bar, and one of the glass in the panel's bottom margin,
-    // where no control lies over it; in the window's pixels, rows counted from the bottom.
-    QQuickWindow *window = session.window();
-    const qreal dpr = window->effectiveDevicePixelRatio();
-    const auto pixel = [&](QPointF scene) {
-        return QPoint(qRound(scene.x() * dpr), qRound((window->height() - scene.y()) * dpr) - 1);
-    };
-    const QPoint pictureAt = pixel(surface->mapToScene({surface->width() / 2, surface->height() / 3}));
-    const QPoint glassAt = pixel(panel->mapToScene({panel->width() / 2, panel->height() - 4}));
-
-    struct Frame {
-        QRgb picture, glass;
-    };
-    std::mutex lock;
-    std::vector<Frame> frames;
-    const QMetaObject::Connection reading = QObject::connect(
-        window, &QQuickWindow::afterRendering, window,
-        [&] {
-            // On the render thread, once the frame is drawn: external commands carry out what the
-            // scene graph has recorded, so the frame's pixels can be read.
-            window->beginExternalCommands();
-            QOpenGLContext *context = QOpenGLContext::currentContext();
-            QOpenGLFunctions *gl = context->functions();
-            gl->glBindFramebuffer(GL_FRAMEBUFFER, context->defaultFramebufferObject());
-            uchar p[4] = {}, g[4] = {};
-            gl->glReadPixels(pictureAt.x(), pictureAt.y(), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-            gl->glReadPixels(glassAt.x(), glassAt.y(), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, g);
-            window->endExternalCommands();
-            std::lock_guard guard(lock);
-            frames.push_back({qRgb(p[0], p[1], p[2]), qRgb(g[0], g[1], g[2])});
-        },
-        Qt::DirectConnection);
+    // where no control lies over it.
+    FrameReader reader(session.window(), {surface->mapToScene({surface->width() / 2, surface->height() / 3}),
+                                          panel->mapToScene({panel->width() / 2, panel->height() - 4})});
     const auto colour = [](QRgb c) { return qRed(c) > qBlue(c) + 40 ? 'r' : qBlue(c) > qRed(c) + 40 ? 'b' : '?'; };
     const auto pictureChanges = [&] {
-        std::lock_guard guard(lock);
+        const auto frames = reader.frames();
         int changes = 0;
         for (size_t i = 1; i < frames.size(); ++i)
-            changes += colour(frames[i].picture) != colour(frames[i - 1].picture);
+            changes += colour(frames[i][0]) != colour(frames[i - 1][0]);
         return changes;
     };
     EXPECT_TRUE(UiSession::waitFor([&] { return pictureChanges() >= 8; }, kDeadline));
-    QObject::disconnect(reading);
+    reader.stop();
 
-    std::lock_guard guard(lock);
     std::string seen;
     int stale = 0;
-    for (const Frame &frame : frames) {
-        seen += colour(frame.picture);
-        seen += colour(frame.glass);
-        seen += ' ';
-        stale += colour(frame.picture) != '?' && colour(frame.glass) != colour(frame.picture);
+    for (const std::vector<QRgb> &frame : reader.frames()) {
+        const char picture = colour(frame[0]), glass = colour(frame[1]);
+        seen += {picture, glass, ' '};
+        stale += picture != '?' && glass != picture;
     }
     EXPECT_EQ(stale, 0) << "picture and glass of each frame: " << seen;
 }
@@ -309,41 +334,16 @@ TEST(ControlBarUi, APopUpLeavesThePictureItsColour)
     ASSERT_NE(surface, nullptr);
 
     // A point of the picture on the left, away from every pop-up (they open at the bottom and on
-    // the right), read from each frame as it is drawn; rows counted from the bottom.
-    QQuickWindow *window = session.window();
-    const qreal dpr = window->effectiveDevicePixelRatio();
-    const QPointF at = surface->mapToScene({surface->width() / 5, surface->height() * 0.4});
-    const QPoint pixel(qRound(at.x() * dpr), qRound((window->height() - at.y()) * dpr) - 1);
-    std::mutex lock;
-    QRgb last = 0;
-    int frames = 0;
-    const QMetaObject::Connection reading = QObject::connect(
-        window, &QQuickWindow::afterRendering, window,
-        [&] {
-            window->beginExternalCommands();
-            QOpenGLContext *context = QOpenGLContext::currentContext();
-            QOpenGLFunctions *gl = context->functions();
-            gl->glBindFramebuffer(GL_FRAMEBUFFER, context->defaultFramebufferObject());
-            uchar p[4] = {};
-            gl->glReadPixels(pixel.x(), pixel.y(), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-            window->endExternalCommands();
-            std::lock_guard guard(lock);
-            last = qRgb(p[0], p[1], p[2]);
-            ++frames;
-        },
-        Qt::DirectConnection);
+    // the right), read from each frame as it is drawn.
+    FrameReader reader(session.window(), {surface->mapToScene({surface->width() / 5, surface->height() * 0.4})});
     // The colour of a frame drawn after `pictures` more video pictures, once the pop-up shows.
     const auto pictureAfterNewPictures = [&](int pictures) {
         const int drawn = surface->property("framesRendered").toInt();
-        const int seen = [&] { std::lock_guard guard(lock); return frames; }();
+        const size_t seen = reader.count();
         EXPECT_TRUE(UiSession::waitFor(
-            [&] {
-                std::lock_guard guard(lock);
-                return surface->property("framesRendered").toInt() >= drawn + pictures && frames > seen + 1;
-            },
+            [&] { return surface->property("framesRendered").toInt() >= drawn + pictures && reader.count() > seen + 1; },
             kDeadline));
-        std::lock_guard guard(lock);
-        return last;
+        return reader.frames().back()[0];
     };
     const auto near = [](QRgb c) {
         // Within 8 of 255 on each channel of the clip's colour (its trip through YUV costs a few).
@@ -391,7 +391,6 @@ TEST(ControlBarUi, APopUpLeavesThePictureItsColour)
         QMetaObject::invokeMethod(popup, "close");
         ASSERT_TRUE(UiSession::waitFor([&] { return !menuOpen(session, menu); }));
     }
-    QObject::disconnect(reading);
 }
 
 TEST(ControlBarUi, TwoUntitledAudioTracksGiveTheAudioMenuAndChoosingOneSwitches)
