@@ -4,6 +4,7 @@
 #include "instance_record.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 
 #include <string_view>
 
@@ -36,6 +37,65 @@ const Subclassing &subclassing()
         return f;
     }();
     return functions;
+}
+
+// The application's window has no frame (Qt's frameless window is a popup without a sizing
+// border), so Windows finds no edge to resize it from. Its edges answer as a framed window's do:
+// the system then resizes it itself, with its own cursors, snapping and minimum size. The widths are
+// the ones the window draws on Linux (Theme.resizeBorder and resizeCorner), in logical pixels.
+constexpr int kResizeBorder = 6;
+constexpr int kResizeCorner = 14;
+
+UINT DpiOf(HWND window)
+{
+    using GetDpiForWindowFunction = UINT(WINAPI *)(HWND);
+    static const auto getDpi = reinterpret_cast<GetDpiForWindowFunction>(
+        reinterpret_cast<void *>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    const UINT dpi = getDpi ? getDpi(window) : 0;
+    return dpi ? dpi : 96;
+}
+
+// The edge of the frameless window under the point (screen pixels), or HTCLIENT: none while the
+// window is maximised, minimised or covers its monitor (full screen), or has a sizing border of its
+// own.
+LRESULT EdgeAt(HWND window, POINT point)
+{
+    if (IsZoomed(window) || IsIconic(window) || (GetWindowLongPtrW(window, GWL_STYLE) & WS_THICKFRAME))
+        return HTCLIENT;
+    RECT rect;
+    if (!GetWindowRect(window, &rect))
+        return HTCLIENT;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor) &&
+        EqualRect(&rect, &monitor.rcMonitor))
+        return HTCLIENT;
+    const int dpi = int(DpiOf(window));
+    const int border = MulDiv(kResizeBorder, dpi, 96);
+    const int corner = MulDiv(kResizeCorner, dpi, 96);
+    const auto fromStart = [](LONG value, LONG edge, int reach) { return value >= edge && value < edge + reach; };
+    const auto fromEnd = [](LONG value, LONG edge, int reach) { return value < edge && value >= edge - reach; };
+    const bool left = fromStart(point.x, rect.left, border), right = fromEnd(point.x, rect.right, border);
+    const bool top = fromStart(point.y, rect.top, border), bottom = fromEnd(point.y, rect.bottom, border);
+    const bool leftReach = fromStart(point.x, rect.left, corner), rightReach = fromEnd(point.x, rect.right, corner);
+    const bool topReach = fromStart(point.y, rect.top, corner), bottomReach = fromEnd(point.y, rect.bottom, corner);
+    if ((top && leftReach) || (left && topReach))
+        return HTTOPLEFT;
+    if ((top && rightReach) || (right && topReach))
+        return HTTOPRIGHT;
+    if ((bottom && leftReach) || (left && bottomReach))
+        return HTBOTTOMLEFT;
+    if ((bottom && rightReach) || (right && bottomReach))
+        return HTBOTTOMRIGHT;
+    if (left)
+        return HTLEFT;
+    if (right)
+        return HTRIGHT;
+    if (top)
+        return HTTOP;
+    if (bottom)
+        return HTBOTTOM;
+    return HTCLIENT;
 }
 
 } // namespace
@@ -163,6 +223,12 @@ LRESULT CALLBACK Win32Host::TopLevelSubclassProc(HWND window, UINT message, WPAR
         if (wParam)
             host->m_channel.endSession();
         break;
+    case WM_NCHITTEST: {
+        const LRESULT hit = subclassing().forward(window, message, wParam, lParam);
+        if (hit == HTCLIENT)
+            return EdgeAt(window, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return hit;
+    }
     case WM_NCDESTROY: {
         const LRESULT result = subclassing().forward(window, message, wParam, lParam);
         host->OnWindowDestroyed();

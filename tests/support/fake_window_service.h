@@ -54,6 +54,7 @@ public:
     bool isDestroyed() const { return m_destroyed; }
 
     void startSystemMove() override { calls << "startSystemMove"; }
+    void startSystemResize(int edges) override { calls << QStringLiteral("startSystemResize %1").arg(edges); }
 
     // The state a previous run or the system left the window in, without recording a request.
     void preset(bool maximized, bool minimized, bool fullScreen);

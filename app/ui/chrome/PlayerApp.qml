@@ -38,4 +38,11 @@ FocusScope {
             initialPaths: app.initialPaths
         }
     }
+
+    // The frameless window's edges, above every screen.
+    ResizeZones {
+        anchors.fill: parent
+        z: 1000
+        visibility: app.Window.window ? app.Window.window.visibility : Window.Windowed
+    }
 }

@@ -85,6 +85,8 @@ class KAVRO_APP_EXPORT Theme : public QObject
     // Sizes (logical pixels).
     Q_PROPERTY(int titleBarHeight READ titleBarHeight CONSTANT)
     Q_PROPERTY(int titleMinimumWidth READ titleMinimumWidth CONSTANT)
+    Q_PROPERTY(int resizeBorder READ resizeBorder CONSTANT)
+    Q_PROPERTY(int resizeCorner READ resizeCorner CONSTANT)
     Q_PROPERTY(int titleBarOverlayHeight READ titleBarOverlayHeight CONSTANT)
     Q_PROPERTY(int logoSize READ logoSize CONSTANT)
     Q_PROPERTY(int chipGroupHeight READ chipGroupHeight CONSTANT)
@@ -226,6 +228,9 @@ public:
     static int titleBarHeight() { return 42; }
     // The room a narrow title bar keeps for the media title before it drops its name and labels.
     static int titleMinimumWidth() { return 120; }
+    // The frameless window's resize zones: along each edge, and the longer reach of the corners.
+    static int resizeBorder() { return 6; }
+    static int resizeCorner() { return 14; }
     static int titleBarOverlayHeight() { return 60; }
     static int logoSize() { return 26; }
     static int chipGroupHeight() { return 32; }

@@ -217,6 +217,12 @@ void WindowControl::startSystemMove()
         m_window->startSystemMove();
 }
 
+void WindowControl::startSystemResize(int edges)
+{
+    if (m_window)
+        m_window->startSystemResize(Qt::Edges(edges));
+}
+
 bool WindowControl::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_window && event->type() == QEvent::Close && m_preventClose && !m_destroying) {

@@ -56,6 +56,7 @@ public:
     void destroy() override;
 
     void startSystemMove() override;
+    void startSystemResize(int edges) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

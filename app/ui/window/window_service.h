@@ -28,6 +28,9 @@ class KAVRO_APP_EXPORT WindowService : public QObject
     Q_PROPERTY(bool fullScreen READ isFullScreen WRITE setFullScreen NOTIFY fullScreenChanged)
     Q_PROPERTY(bool alwaysOnTop READ isAlwaysOnTop WRITE setAlwaysOnTop NOTIFY alwaysOnTopChanged)
     Q_PROPERTY(bool preventClose READ isPreventClose WRITE setPreventClose NOTIFY preventCloseChanged)
+    // The window draws its own resize zones along its edges: it has no frame, and the system does
+    // not hit-test the edges for it (on Windows the host answers WM_NCHITTEST instead).
+    Q_PROPERTY(bool drawsResizeZones READ drawsResizeZones CONSTANT)
 
 public:
     // Where the application starts: no system caption, 1280 x 780 logical pixels, centred on the
@@ -88,6 +91,11 @@ public:
 
     // Moves the window with the pointer until the button is released (the title bar's drag area).
     Q_INVOKABLE virtual void startSystemMove() = 0;
+    // Resizes the window from these edges (Qt::Edges) with the pointer until the button is
+    // released (the window's resize zones).
+    Q_INVOKABLE virtual void startSystemResize(int edges) = 0;
+
+    static bool drawsResizeZones();
 
 signals:
     void titleChanged(const QString &title);

@@ -196,6 +196,51 @@ TEST(TopLevel, AttachedWindowGetsTheProgramIconAndItsEndClosesTheChannel)
     EXPECT_EQ(host.ReceiverWindow(), nullptr);
 }
 
+// The application's frameless window (a popup without a sizing border, as Qt makes it): its edges
+// and corners answer as a framed window's, so Windows resizes it from there; not while maximised.
+TEST(Win32HostTest, TheFramelessWindowsEdgesAnswerAsResizeBorders)
+{
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"KAVRO_TEST_FRAMELESS_WINDOW";
+    RegisterClassW(&wc);
+    HWND window = CreateWindowExW(0, wc.lpszClassName, L"KAVRO PLAYER", WS_POPUP, 100, 100, 400, 300, nullptr,
+                                  nullptr, wc.hInstance, nullptr);
+    if (!window)
+        GTEST_SKIP() << "no display for a top-level window";
+    const auto hit = [&](int x, int y) {
+        return SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(100 + x, 100 + y));
+    };
+    EXPECT_EQ(hit(2, 150), HTCLIENT) << "before the host attaches";
+
+    Win32Host host;
+    host.attachWindow(reinterpret_cast<std::uintptr_t>(window));
+    struct Case
+    {
+        const char *where;
+        int x, y;
+        LRESULT expected;
+    } cases[] = {
+        {"left edge", 2, 150, HTLEFT},         {"right edge", 397, 150, HTRIGHT},
+        {"top edge", 200, 1, HTTOP},           {"bottom edge", 200, 298, HTBOTTOM},
+        {"top left", 0, 0, HTTOPLEFT},         {"top left, along the top", 12, 2, HTTOPLEFT},
+        {"top right", 399, 3, HTTOPRIGHT},     {"bottom left", 3, 290, HTBOTTOMLEFT},
+        {"bottom right", 398, 299, HTBOTTOMRIGHT}, {"inside, near the edge", 7, 150, HTCLIENT},
+        {"middle", 200, 150, HTCLIENT},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(hit(c.x, c.y), c.expected) << c.where;
+
+    ShowWindow(window, SW_MAXIMIZE);
+    if (IsZoomed(window)) {
+        RECT rect;
+        GetWindowRect(window, &rect);
+        EXPECT_EQ(SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(rect.left + 1, rect.top + 100)), HTCLIENT);
+    }
+    DestroyWindow(window);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
