@@ -304,8 +304,8 @@ void MediaPlayer::handleEvent(const mpv_event &event)
         m_seeking = true;
         break;
     case MPV_EVENT_PLAYBACK_RESTART: {
-        // After a seek, playback restarts where it landed; the start of an item restarts too, but
-        // is no jump.
+        // After a seek (a resumed start makes one too), playback restarts where it landed; a plain
+        // start of an item restarts as well, but is no jump.
         if (!std::exchange(m_seeking, false))
             break;
         double landed = position();

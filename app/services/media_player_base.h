@@ -127,7 +127,8 @@ signals:
     void subtitleTextChanged(const QString &text);
     void metadataChanged();
     // Playback went on from another place than where it was (a seek of any origin: a key, the seek
-    // bar, a chapter, a remote control), at the given position; not sent for the start of an item.
+    // bar, a chapter, a remote control; a resumed start), at the given position. A plain start of an
+    // item is no jump.
     void seeked(double position);
     void chaptersChanged();
     void delaysChanged();

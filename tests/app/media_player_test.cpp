@@ -257,6 +257,53 @@ TEST_F(MediaPlayerTest, PauseSeekVolumeAndRateAreReported)
     ASSERT_TRUE(waitFor([&] { return player->playing(); }));
 }
 
+TEST_F(MediaPlayerTest, EveryJumpIsReportedWhereItLandedAndAPlainStartIsNone)
+{
+    QSignalSpy jumps(player.get(), &MediaPlayerBase::seeked);
+    // A resumed start jumps from the beginning to where it resumes; a plain start does not jump.
+    QFuture<void> opened = player->open(clip, 0.8);
+    ASSERT_TRUE(waitFor([&] { return opened.isFinished() && player->playing() && jumps.count() == 1; }));
+    EXPECT_NEAR(jumps.at(0).at(0).toDouble(), 0.8, 0.1);
+    player->open(clip);
+    ASSERT_TRUE(waitFor([&] { return player->playing() && player->position() > 0.1; }));
+    EXPECT_EQ(jumps.count(), 1);
+    // Playing or paused, each seek is reported once, at the position it landed on.
+    player->seek(1.2);
+    ASSERT_TRUE(waitFor([&] { return jumps.count() == 2; }));
+    EXPECT_NEAR(jumps.at(1).at(0).toDouble(), 1.2, 0.05);
+    player->pause();
+    ASSERT_TRUE(waitFor([&] { return !player->playing(); }));
+    player->seek(0.4);
+    ASSERT_TRUE(waitFor([&] { return jumps.count() == 3; }));
+    EXPECT_NEAR(jumps.at(2).at(0).toDouble(), 0.4, 0.05);
+    EXPECT_NEAR(player->position(), 0.4, 0.05);
+}
+
+TEST_F(MediaPlayerTest, TheItemsTagsAreReported)
+{
+    const QString tagged = QString::fromStdString((media->dir() / "tagged.mkv").string());
+    ASSERT_EQ(MediaFixtures::runFfmpeg({"-i", clip.toStdString(), "-c", "copy", "-metadata", "title=A Title",
+                                        "-metadata", "artist=An Artist", tagged.toStdString()}),
+              0);
+    player->open(tagged);
+    ASSERT_TRUE(waitFor([&] { return !player->metadata().isEmpty(); }));
+    // Matroska writes its tags in capitals.
+    const QVariantMap tags = player->metadata();
+    QStringList keys = tags.keys();
+    EXPECT_TRUE(keys.contains("TITLE", Qt::CaseInsensitive)) << qPrintable(keys.join(u' '));
+    for (auto it = tags.cbegin(); it != tags.cend(); ++it) {
+        if (it.key().compare("artist", Qt::CaseInsensitive) == 0) {
+            EXPECT_EQ(it.value().toString(), "An Artist");
+        }
+    }
+    player->open(clip);
+    ASSERT_TRUE(waitFor([&] {
+        const auto now = player->metadata();
+        return std::none_of(now.keyBegin(), now.keyEnd(),
+                            [](const QString &k) { return k.compare("artist", Qt::CaseInsensitive) == 0; });
+    })) << "the next item's tags replace them";
+}
+
 TEST_F(MediaPlayerTest, ListsAndSelectsAudioTracks)
 {
     player->open(twoTracks);
