@@ -31,6 +31,11 @@ void InstanceChannel::setRaiseHandler(RaiseHandler raise)
     m_raise = std::move(raise);
 }
 
+void InstanceChannel::refuseHandOffs()
+{
+    m_refusing = true;
+}
+
 void InstanceChannel::setSessionEndHandler(SessionEndHandler handler)
 {
     m_sessionEnd = std::move(handler);
@@ -70,6 +75,7 @@ void InstanceChannel::close()
     if (m_keepAwake)
         m_keepAwake(0);
     m_closed = true;
+    m_refusing = true;
     m_open = nullptr;
     m_raise = nullptr;
     m_sessionEnd = nullptr;

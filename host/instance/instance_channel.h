@@ -33,6 +33,12 @@ public:
     virtual Items ready();
     virtual void keepAwake(int level);
 
+    // Application side: the program starts to close. Later starts are refused from now on (the
+    // receiver answers 0), so that they become the next player instead of handing their files to
+    // this one. Items already accepted are still delivered.
+    virtual void refuseHandOffs();
+    bool refusesHandOffs() const { return m_refusing; }
+
     // Application side: what to do when the user's session ends (Windows reports it to the window):
     // save everything as a window close does, synchronously, for the process may end as soon as
     // endSession() returns.
@@ -62,4 +68,5 @@ private:
     Items m_pending;
     bool m_ready = false;
     bool m_closed = false;
+    bool m_refusing = false;
 };

@@ -7,11 +7,6 @@ bool passesUnchanged(std::u16string_view arg)
     return (arg.size() >= 2 && arg.starts_with(u"--")) || (arg.size() >= 3 && arg.find(u"://") != arg.npos);
 }
 
-bool passesUnchanged(std::string_view arg)
-{
-    return (arg.size() >= 2 && arg.starts_with("--")) || (arg.size() >= 3 && arg.find("://") != arg.npos);
-}
-
 std::u16string joinItems(const std::vector<std::u16string> &items)
 {
     std::u16string text;
@@ -145,6 +140,9 @@ std::vector<std::string> decodeItems(const unsigned char *data, std::size_t size
 {
     std::vector<std::string> items;
     for (const auto &piece : splitItems(textOfPayload(data, size))) {
+        // No file name holds a NUL, and every layer after this one would cut the name there.
+        if (piece.find(u'\0') != piece.npos)
+            continue;
         if (auto utf8 = toUtf8(piece); utf8 && !utf8->empty())
             items.push_back(std::move(*utf8));
     }

@@ -28,9 +28,9 @@ inline constexpr std::uint32_t kMaxSocketPayload = 64u << 20;
 inline constexpr unsigned char kReplyAccepted = 1;
 inline constexpr unsigned char kReplyRefused = 0;
 
-// True for arguments forwarded as they are: switches ("--add", "--") and links (anything holding "://").
+// Windows: true for arguments forwarded as they are: switches ("--add", "--") and links (anything
+// holding "://"). Other systems forward only the switches they know (NormaliseArguments).
 bool passesUnchanged(std::u16string_view arg);
-bool passesUnchanged(std::string_view arg);
 
 // The forwarded text: every item followed by a line feed; empty items are left out.
 std::u16string joinItems(const std::vector<std::u16string> &items);
@@ -45,7 +45,7 @@ std::optional<std::u16string> toUtf16(std::string_view text);
 std::string payloadBytes(std::u16string_view text);
 std::u16string textOfPayload(const unsigned char *data, std::size_t size);
 
-// Items of one received payload as UTF-8: pieces that are not valid UTF-16 are dropped.
+// Items of one received payload as UTF-8: pieces that are not valid UTF-16 or hold a NUL are dropped.
 std::vector<std::string> decodeItems(const unsigned char *data, std::size_t size);
 
 // Socket payload: every non-empty item followed by one NUL byte.

@@ -5,6 +5,7 @@
 #include "instance_channel.h"
 #include "single_instance_unix.h"
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -51,23 +52,48 @@ void *openApplication()
     return ::dlopen(KAVRO_APP_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
 }
 
+// SIGTERM, SIGHUP and SIGINT end the player the way a window close does, once the application has
+// installed its handler (sessionend). Until then they wait, blocked: one that came while the
+// library loads would end the process with nothing saved and its socket left behind. Blocked before
+// anything is written; the application unblocks them with its handler in place.
+void holdEndSignals(bool hold)
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT})
+        sigaddset(&signals, signal);
+    ::sigprocmask(hold ? SIG_BLOCK : SIG_UNBLOCK, &signals, nullptr);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    holdEndSignals(true);
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     // Only the switch itself: a file such as "a--unregister.mkv" is handed over like any other.
     bool unregister = false;
     for (const auto &arg : args)
         unregister = unregister || arg == "--unregister";
 
-    // Decide the role: the first start owns the lock; a later one hands over and ends.
+    // Decide the role: the first start owns the lock; a later one hands over and ends, or becomes
+    // the player when the running one ends meanwhile (it refuses hand-offs once it closes).
     const auto folder = instance::RuntimeFolder();
     instance::InstanceLock lock;
-    const auto role = folder ? lock.Acquire(*folder) : instance::InstanceLock::Result::Failed;
-    if (role == instance::InstanceLock::Result::Busy && !unregister &&
-        instance::ForwardToRunningInstance(*folder, args))
-        return 0;
+    auto role = folder ? lock.Acquire(*folder) : instance::InstanceLock::Result::Failed;
+    if (role == instance::InstanceLock::Result::Busy && !unregister) {
+        // A start that only hands over has nothing to save: the signals end it as usual.
+        holdEndSignals(false);
+        const auto handOff = instance::HandOffOrTakeOver(lock, *folder, args);
+        if (handOff == instance::HandOff::Delivered)
+            return 0;
+        holdEndSignals(true);
+        if (handOff == instance::HandOff::Owner)
+            role = instance::InstanceLock::Result::Owner;
+    }
+    // The maintenance run installs no handler.
+    if (unregister)
+        holdEndSignals(false);
 
     // A second full instance (hand-off failed, or "--unregister") leaves the socket to the owner.
     const int socket =

@@ -153,13 +153,19 @@ void InstanceLock::Release()
     }
 }
 
+bool IsKnownSwitch(std::string_view arg)
+{
+    return arg == "--add" || arg == "--unregister";
+}
+
 std::vector<std::string> NormaliseArguments(const std::vector<std::string> &args, const std::string &cwd)
 {
     std::vector<std::string> items;
     for (const auto &arg : args) {
         if (arg.empty())
             continue;
-        if (passesUnchanged(std::string_view(arg)) || (arg.front() != '/' && cwd.empty())) {
+        const bool link = arg.size() >= 3 && arg.find("://") != std::string::npos;
+        if (IsKnownSwitch(arg) || link || (arg.front() != '/' && cwd.empty())) {
             items.push_back(arg);
             continue;
         }
@@ -220,7 +226,7 @@ int SendRecord(const std::string &socketPath, unsigned long long tag, const std:
     return reply;
 }
 
-bool ForwardToRunningInstance(const std::string &folder, const std::vector<std::string> &args)
+HandOff HandOffOrTakeOver(InstanceLock &lock, const std::string &folder, const std::vector<std::string> &args)
 {
     std::string cwd;
     if (char *c = ::getcwd(nullptr, 0)) {
@@ -234,10 +240,12 @@ bool ForwardToRunningInstance(const std::string &folder, const std::vector<std::
     const auto deadline = Clock::now() + std::chrono::milliseconds(15000);
     for (;;) {
         if (SendRecord(path, kSocketRecordTag, payload, 10000) == kReplyAccepted)
-            return true;
+            return HandOff::Delivered;
+        if (lock.Acquire(folder) == InstanceLock::Result::Owner)
+            return HandOff::Owner;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         if (Clock::now() >= deadline)
-            return false;
+            return HandOff::Failed;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace instance {
@@ -32,13 +33,28 @@ private:
     int m_fd = -1;
 };
 
-// Arguments as the running instance receives them: empty ones left out, switches and links
-// unchanged, everything else made absolute against `cwd` (lexically; existence is not tested).
+// The switches the program knows: they travel as they are.
+bool IsKnownSwitch(std::string_view arg);
+
+// Arguments as the running instance receives them: empty ones left out, the known switches and
+// links unchanged, everything else made absolute against `cwd` (lexically; existence is not
+// tested). A name that merely looks like a switch ("--unregister.mkv") is a file in this start's
+// folder: passed as it stands, the running instance would look for it in its own.
 std::vector<std::string> NormaliseArguments(const std::vector<std::string> &args, const std::string &cwd);
 
+// What became of a start that found the lock taken.
+enum class HandOff {
+    Delivered, // the running instance answered 1
+    Owner,     // the running instance ended meanwhile: `lock` is this start's now
+    Failed,    // no answer within the time
+};
+
 // Sends the normalised arguments to the running instance, retrying every 50 ms for 15 s; one
-// attempt waits at most 10 s for the answer. True only when the instance answered 1.
-bool ForwardToRunningInstance(const std::string &folder, const std::vector<std::string> &args);
+// attempt waits at most 10 s for the answer. Between attempts the lock is tried again: a player
+// that closes refuses hand-offs, then lets go of the lock as it ends, and this start becomes the
+// player with its own arguments instead of handing them to one that is going.
+HandOff HandOffOrTakeOver(InstanceLock &lock, const std::string &folder,
+                          const std::vector<std::string> &args);
 
 // Sends one raw record (tag, payload bytes) once and returns the reply byte, or -1 when nothing
 // answered within the time-out. Used by the hand-off and by tests that send malformed records.

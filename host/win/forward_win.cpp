@@ -53,7 +53,7 @@ bool HasUnregisterSwitch(const wchar_t *commandLine)
     return found;
 }
 
-bool ForwardToRunningInstance()
+HandOff ForwardToRunningInstance(HANDLE mutex)
 {
     const std::wstring text = ForwardedText(GetCommandLineW());
     const ULONGLONG deadline = GetTickCount64() + 15000;
@@ -70,11 +70,17 @@ bool ForwardToRunningInstance()
             if (SendMessageTimeoutW(receiver, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record), SMTO_NORMAL,
                                     10000, &reply) != 0 &&
                 reply == 1)
-                return true;
+                return HandOff::Delivered;
+        }
+        // Free, or abandoned by an instance that ended: it is this start's now.
+        if (mutex) {
+            const DWORD taken = WaitForSingleObject(mutex, 0);
+            if (taken == WAIT_OBJECT_0 || taken == WAIT_ABANDONED)
+                return HandOff::Owner;
         }
         Sleep(50);
         if (GetTickCount64() >= deadline)
-            return false;
+            return HandOff::Failed;
     }
 }
 

@@ -23,9 +23,18 @@ std::wstring ForwardedText(const wchar_t *commandLine);
 // off. A file whose name merely holds those letters ("a--unregister.mkv") is handed over like any other.
 bool HasUnregisterSwitch(const wchar_t *commandLine);
 
+// What became of a start that found the instance mutex taken.
+enum class HandOff {
+    Delivered, // the running instance answered 1
+    Owner,     // the running instance ended meanwhile: this start owns `mutex` now
+    Failed,    // no answer within the time
+};
+
 // Normalises this process's arguments and delivers them to the running instance: retries every
-// 50 ms for 15 s; true only when the instance answered 1.
-bool ForwardToRunningInstance();
+// 50 ms for 15 s. Between attempts it tries to take `mutex`, which the running instance owns for
+// its whole life: a player that closes refuses hand-offs, and once it has ended this start becomes
+// the player with its own files instead of waiting out the 15 s.
+HandOff ForwardToRunningInstance(HANDLE mutex);
 
 // The application's entry arguments: argv[0] (the program) and every argument converted to UTF-8;
 // one that cannot be converted becomes an empty string and keeps its place.

@@ -62,11 +62,17 @@ int runApplication(Win32Host &host)
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
-    HANDLE mutex = CreateMutexW(nullptr, FALSE, instance::kMutexName);
-    if (mutex && GetLastError() == ERROR_ALREADY_EXISTS && !HasUnregisterSwitch(GetCommandLineW()) &&
-        ForwardToRunningInstance()) {
-        CloseHandle(mutex);
-        return 0;
+    // The running instance owns the mutex for its whole life: when it ends, a start waiting to hand
+    // over can take it (abandoned) and become the player.
+    HANDLE mutex = CreateMutexW(nullptr, TRUE, instance::kMutexName);
+    bool owner = mutex && GetLastError() != ERROR_ALREADY_EXISTS;
+    if (mutex && !owner && !HasUnregisterSwitch(GetCommandLineW())) {
+        const HandOff handOff = ForwardToRunningInstance(mutex);
+        if (handOff == HandOff::Delivered) {
+            CloseHandle(mutex);
+            return 0;
+        }
+        owner = handOff == HandOff::Owner;
     }
 
     AttachDebugConsole();
@@ -93,7 +99,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 
     if (coInitialize && coUninitialize)
         coUninitialize();
-    if (mutex)
+    if (mutex) {
+        if (owner)
+            ReleaseMutex(mutex);
         CloseHandle(mutex);
+    }
     return code;
 }

@@ -141,6 +141,10 @@ LRESULT CALLBACK Win32Host::ReceiverWindowProc(HWND window, UINT message, WPARAM
     const auto *record = reinterpret_cast<const COPYDATASTRUCT *>(lParam);
     if (!host || !record || record->dwData != instance::kRecordTag)
         return 0;
+    // The player is closing: the sender goes on trying, and becomes the player once this one has
+    // ended (its mutex then comes free), with its own files.
+    if (host->m_channel.refusesHandOffs())
+        return 0;
 
     // The payload belongs to the sender and lives only during this message: decodeItems copies it
     // out now. The decoder is the portable one, so the fuzzing build exercises this very code.

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -372,6 +373,107 @@ TEST_F(EndToEnd, UnregisterBesideARunningPlayerRunsInFullAndEnds)
     EXPECT_EQ(first->state(), QProcess::Running);
     // The player still takes hand-offs.
     EXPECT_EQ(startAgain({"/tmp/after.mkv"}), 0);
+}
+
+// `kill -TERM <player>; kavro_player other.mkv`: the closing player must not take the file and
+// lose it. It refuses from the moment the signal comes, and the start becomes the next player with
+// its file once the first has ended.
+TEST_F(EndToEnd, AStartJustAfterTheEndSignalBecomesTheNextPlayerWithItsFile)
+{
+    MediaFixtures media;
+    enableProbe();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const QString mine = q(media.video(
+            {.name = "First " + std::to_string(round) + ".mkv", .seconds = 30, .width = 160, .height = 120}));
+        const QString other = q(media.video(
+            {.name = "Other " + std::to_string(round) + ".mkv", .seconds = 30, .width = 160, .height = 120}));
+        startFirst({mine});
+        ASSERT_TRUE(waitFor(
+            [&] {
+                return probe().queue() == QStringList{mine} && probe().state.value("position").toDouble() > 0;
+            },
+            60000));
+        ::kill(first->processId(), SIGTERM);
+        QProcess next;
+        next.setProcessEnvironment(env);
+        next.setProcessChannelMode(QProcess::ForwardedChannels);
+        next.start(KAVRO_PLAYER_PATH, {other});
+        ASSERT_TRUE(next.waitForStarted(10000));
+
+        ASSERT_TRUE(first->waitForFinished(30000));
+        EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(first->exitCode(), 0);
+        // The start is the player now: it has not ended, and it plays its own file.
+        EXPECT_TRUE(waitFor(
+            [&] {
+                return probe().queue() == QStringList{other} &&
+                       probe().state.value("position").toDouble() > 0;
+            },
+            60000))
+            << "the file of the start was lost: "
+            << QJsonDocument(probe().state).toJson(QJsonDocument::Compact).toStdString();
+        EXPECT_EQ(next.state(), QProcess::Running);
+        EXPECT_EQ(visibleWindowsOf(next.processId()).size(), 1);
+        next.terminate();
+        ASSERT_TRUE(next.waitForFinished(30000));
+        EXPECT_EQ(next.exitCode(), 0);
+        first.reset();
+    }
+}
+
+// A cleaner of the runtime or temporary folder deletes the instance socket: the running player
+// binds it again, and the next start hands over at once instead of waiting 15 s and opening a
+// second player.
+TEST_F(EndToEnd, ADeletedInstanceSocketIsBoundAgainAndTheNextStartHandsOverAtOnce)
+{
+    MediaFixtures media;
+    enableProbe();
+    startFirst();
+    ASSERT_TRUE(waitFor([&] { return probe().valid(); }, 30000));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const QString clip = q(media.video(
+            {.name = "Clip " + std::to_string(round) + ".mkv", .seconds = 10, .width = 160, .height = 120}));
+        ASSERT_TRUE(QFile::remove(socketPath()));
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(startAgain({clip}), 0);
+        EXPECT_LT(clock.elapsed(), 5000) << "the start waited for a socket";
+        // (The second clip joins the first's queue: it comes within 5 s of a start with a file.)
+        EXPECT_TRUE(waitFor([&] { return probe().queue().contains(clip); }, 30000));
+        EXPECT_EQ(first->state(), QProcess::Running);
+    }
+}
+
+// SIGTERM while the player starts (the library still loading) ends it as a window close does, with
+// 0, and leaves no socket behind: the signals wait until the handler is in place.
+TEST_F(EndToEnd, AnEndSignalWhileThePlayerStartsEndsItCleanly)
+{
+    const struct
+    {
+        const char *moment;
+        const char *file; // sent as soon as this file of the runtime folder exists
+    } moments[] = {{"lock taken", "kavro-player/instance.lock"},
+                   {"socket bound", "kavro-player/instance.sock"}};
+    for (const auto &m : moments) {
+        SCOPED_TRACE(m.moment);
+        QTemporaryDir ownRuntime;
+        ASSERT_TRUE(ownRuntime.isValid());
+        ::chmod(ownRuntime.path().toLocal8Bit().constData(), 0700);
+        QProcessEnvironment own = env;
+        own.insert("XDG_RUNTIME_DIR", ownRuntime.path());
+        const pid_t pid = spawnWithBytes({}, own);
+        ASSERT_GT(pid, 0);
+        const QString watched = ownRuntime.filePath(m.file);
+        ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(watched); }, 30000));
+        ::kill(pid, SIGTERM);
+        int status = 0;
+        ASSERT_TRUE(waitForEnd(pid, 60000, status)) << "did not end";
+        EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+        EXPECT_FALSE(QFileInfo::exists(ownRuntime.filePath("kavro-player/instance.sock")));
+    }
 }
 
 } // namespace

@@ -132,15 +132,16 @@ TEST_F(HandOffTest, ArgumentsAreNormalisedAndQueuedUntilReady)
     const std::string cwd = QDir(work.path()).canonicalPath().toStdString();
     EXPECT_EQ(runPlayer({"movie.mkv", "--add", "http://host/a b.mp4", "x", "--", "", "sub/../clip.mp4",
                          "/abs/film.mkv", QString::fromUtf8("vid\xc3\xa9o.mkv"), "line\nbreak.mkv",
-                         "-dash.mkv", "say \"hi\" it's.mkv", "a--unregister.mkv"},
+                         "-dash.mkv", "say \"hi\" it's.mkv", "a--unregister.mkv", "--unregister.mkv"},
                         QDir(work.path()).canonicalPath()),
               0);
     EXPECT_EQ(raised, 1);
     EXPECT_TRUE(opened.empty());
-    EXPECT_EQ(channel.ready(),
-              (Items{cwd + "/movie.mkv", "--add", "http://host/a b.mp4", cwd + "/x", "--", cwd + "/clip.mp4",
-                     "/abs/film.mkv", cwd + "/vid\xc3\xa9o.mkv", cwd + "/line\nbreak.mkv", cwd + "/-dash.mkv",
-                     cwd + "/say \"hi\" it's.mkv", cwd + "/a--unregister.mkv"}));
+    EXPECT_EQ(
+        channel.ready(),
+        (Items{cwd + "/movie.mkv", "--add", "http://host/a b.mp4", cwd + "/x", cwd + "/--", cwd + "/clip.mp4",
+               "/abs/film.mkv", cwd + "/vid\xc3\xa9o.mkv", cwd + "/line\nbreak.mkv", cwd + "/-dash.mkv",
+               cwd + "/say \"hi\" it's.mkv", cwd + "/a--unregister.mkv", cwd + "/--unregister.mkv"}));
 }
 
 // A name in a legacy encoding is not text: it arrives as a link whose escapes hold its bytes, in the
@@ -254,6 +255,65 @@ TEST_F(HandOffTest, ReceiverChecksTheRecord)
     }
     EXPECT_EQ(raised, 5);
     EXPECT_EQ(channel.ready(), (Items{"a", "b", "c", "d", "/e\nf", "file:///caf%E9"}));
+}
+
+// The player starts to close: nothing is accepted any more, and the socket's file goes, so that a
+// start finds no player and, once the lock is free, becomes one itself.
+TEST_F(HandOffTest, AClosingPlayerRefusesRecordsAndLetsItsSocketGo)
+{
+    serve();
+    const std::string path = instance::SocketPath(folder);
+    // A peer connected before the close sends its record after it.
+    const int early = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    ASSERT_EQ(::connect(early, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+
+    server->refuse();
+    EXPECT_FALSE(server->isListening());
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path)));
+    // Let go unanswered (the send may fail already) or refused: never accepted.
+    const std::string record = instance::socketHeader(instance::kSocketRecordTag, 2) + std::string("a\0", 2);
+    (void)::send(early, record.data(), record.size(), MSG_NOSIGNAL);
+    unsigned char reply = 0xFF;
+    std::atomic<ssize_t> got{-2};
+    std::thread reader([&] { got = ::recv(early, &reply, 1, 0); });
+    ASSERT_TRUE(waitFor([&] { return got != -2; }, 15000));
+    reader.join();
+    ::close(early);
+    EXPECT_FALSE(got == 1 && reply == instance::kReplyAccepted) << "a closing player accepted a record";
+
+    std::atomic<int> late{-2};
+    std::thread sender([&] { late = instance::SendRecord(path, instance::kSocketRecordTag, "b", 2000); });
+    ASSERT_TRUE(waitFor([&] { return late != -2; }, 15000));
+    sender.join();
+    EXPECT_EQ(late, -1) << "nothing listens any more";
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(raised, 0);
+    EXPECT_TRUE(channel.ready().empty());
+}
+
+// A cleaner deletes the socket's file: the player binds it again, and starts hand over as before.
+TEST_F(HandOffTest, ADeletedSocketFileIsBoundAgain)
+{
+    serve();
+    const std::string path = instance::SocketPath(folder);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(::unlink(path.c_str()), 0);
+        ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(QString::fromStdString(path)); },
+                            3 * NativeInstanceServer::kSocketCheckMs))
+            << "round " << round;
+        std::atomic<int> reply{-2};
+        const std::string item = "/x" + std::to_string(round);
+        std::thread sender(
+            [&] { reply = instance::SendRecord(path, instance::kSocketRecordTag, item, 10000); });
+        ASSERT_TRUE(waitFor([&] { return reply != -2; }, 15000));
+        sender.join();
+        EXPECT_EQ(reply, 1) << "round " << round;
+    }
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(channel.ready(), (Items{"/x0", "/x1"}));
 }
 
 TEST_F(HandOffTest, AnnouncedSizeBeyondTheLimitIsRefused)

@@ -17,15 +17,34 @@
 namespace fs = std::filesystem;
 using Items = std::vector<std::string>;
 
-TEST(Normalise, SwitchesAndLinksPassOthersBecomeAbsolute)
+TEST(Normalise, KnownSwitchesAndLinksPassOthersBecomeAbsolute)
 {
-    const Items args{"movie.mkv", "--add",   "http://host/a b.mp4", "x",
-                     "--",        "",        "sub/../clip.mp4",     "/abs/./film.mkv",
-                     "-",         "été.mkv", "rtsp://cam",          "a:/b"};
-    const Items expected{"/videos/movie.mkv", "--add",       "http://host/a b.mp4",
-                         "/videos/x",         "--",          "/videos/clip.mp4",
-                         "/abs/film.mkv",     "/videos/-",   "/videos/été.mkv",
-                         "rtsp://cam",        "/videos/a:/b"};
+    // Only the switches the program knows pass as they are: anything else that starts with "--" is
+    // a file in the starting folder, which the running instance would look for in its own.
+    const Items args{"movie.mkv",
+                     "--add",
+                     "http://host/a b.mp4",
+                     "x",
+                     "--",
+                     "",
+                     "sub/../clip.mp4",
+                     "/abs/./film.mkv",
+                     "-",
+                     "été.mkv",
+                     "rtsp://cam",
+                     "a:/b",
+                     "--unregister.mkv",
+                     "--fullscreen",
+                     "--unregister",
+                     "--add=1"};
+    const Items expected{"/videos/movie.mkv",    "--add",
+                         "http://host/a b.mp4",  "/videos/x",
+                         "/videos/--",           "/videos/clip.mp4",
+                         "/abs/film.mkv",        "/videos/-",
+                         "/videos/été.mkv",      "rtsp://cam",
+                         "/videos/a:/b",         "/videos/--unregister.mkv",
+                         "/videos/--fullscreen", "--unregister",
+                         "/videos/--add=1"};
     EXPECT_EQ(instance::NormaliseArguments(args, "/videos"), expected);
     // Names are bytes: line feeds, quotes and legacy encodings pass through untouched.
     EXPECT_EQ(
@@ -52,6 +71,7 @@ TEST(Payload, ItemsAreSplitAtLineFeedsAndBadPiecesDropped)
         {"odd byte count drops the last byte", u"c\nd\n", 7, {"c", "d"}},
         {"carriage return kept", u"e\r\n", SIZE_MAX, {"e\r"}},
         {"lone surrogate drops its item only", std::u16string(u"\xD800x\nf\n"), SIZE_MAX, {"f"}},
+        {"a NUL drops its item only", std::u16string(u"C:\\a\0b.mkv\ng\n", 13), SIZE_MAX, {"g"}},
         {"pairs and accents",
          u"\U0001F3B5 \u00e9t\u00e9\n",
          SIZE_MAX,

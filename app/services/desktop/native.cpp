@@ -94,6 +94,16 @@ QStringList listenForOpenedFiles(OpenedFilesHandler handler)
     return toStringList(ch->ready());
 }
 
+void refuseHandOffs()
+{
+    static bool refused = false;
+    if (refused || !g_host)
+        return;
+    refused = true;
+    g_host->instanceChannel()->refuseHandOffs();
+    nativeplatform::refuseHandOffs(g_host);
+}
+
 void onSessionEnd(std::function<void()> handler)
 {
     if (InstanceChannel *ch = channel())

@@ -32,6 +32,12 @@ void attachHostWindow(QWindow *window);
 // without the host.
 void onSessionEnd(std::function<void()> handler);
 
+// The program starts to close (a window close, an end signal, the session's end): from now on later
+// starts are refused, so that they become the next player with their own files instead of handing
+// them to one that is going (the Linux instance socket answers 0 and stops listening; the Windows
+// receiver answers 0). Once; later calls do nothing.
+void refuseHandOffs();
+
 // True when the host program started this application.
 bool hasInstanceHost();
 

@@ -11,6 +11,8 @@
 #include <QObject>
 #include <QThread>
 
+#include <atomic>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,6 +28,15 @@ public:
     ~NativeInstanceServer() override;
 
     bool isListening() const;
+
+    // The program starts to close: every record from now on is answered 0, and the socket stops
+    // listening (its file removed), so that later starts find no player and take its place once it
+    // has ended. Returns once the socket's thread has stopped accepting. Safe to call again.
+    void refuse();
+
+    // How often the socket's file is looked for besides the file system's notices: a cleaner of
+    // the runtime or temporary folder may delete it, and the player then binds it again.
+    static constexpr int kSocketCheckMs = 2000;
 
     // A peer that sends nothing complete within this time is dropped.
     static constexpr int kConnectionTimeoutMs = 10000;
@@ -43,5 +54,6 @@ private:
 
     QThread m_thread;
     Reader *m_reader = nullptr; // lives on m_thread
+    std::atomic<bool> m_refusing{false};
     Deliver m_deliver;
 };

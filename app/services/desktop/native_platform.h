@@ -11,6 +11,8 @@ namespace nativeplatform {
 void start(HostServices *host);
 // The application object is going: stop, and withdraw what was started.
 void stop(HostServices *host);
+// Later starts are to be refused from now on (what the host does not do itself).
+void refuseHandOffs(HostServices *host);
 
 } // namespace nativeplatform
 

@@ -55,6 +55,12 @@ void start(HostServices *host)
             [channel](std::vector<std::string> items) { channel->handleOpenedPaths(std::move(items)); });
 }
 
+void refuseHandOffs(HostServices *)
+{
+    if (g_server)
+        g_server->refuse();
+}
+
 void stop(HostServices *host)
 {
     InstanceChannel *channel = host->instanceChannel();

@@ -6,5 +6,7 @@ namespace nativeplatform {
 
 void start(HostServices *) {}
 void stop(HostServices *) {}
+// The receiver refuses by itself once the channel says so.
+void refuseHandOffs(HostServices *) {}
 
 } // namespace nativeplatform

@@ -8,13 +8,27 @@
 #include <QGuiApplication>
 #include <QWindow>
 
+#include <atomic>
+
 namespace sessionend {
 
 void watchPlatform(); // session_end_unix.cpp / session_end_win.cpp
 
 namespace {
 bool g_requested = false;
+std::atomic<bool> g_signalled{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 } // namespace
+
+void noteEndSignal() noexcept
+{
+    g_signalled.store(true);
+}
+
+bool endSignalled() noexcept
+{
+    return g_signalled.load();
+}
 
 bool requested()
 {
@@ -30,6 +44,8 @@ void finishPendingWrites()
 void endNow()
 {
     g_requested = true;
+    // Before anything else: a start that arrives while this one saves becomes the next player.
+    refuseHandOffs();
     bool closing = false;
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         const auto windows = QGuiApplication::topLevelWindows();
@@ -53,7 +69,10 @@ void watch()
     if (!app)
         return;
     // Qt's own ends (a quit, the Windows session's last message) pass here before the loop stops.
-    QObject::connect(app, &QCoreApplication::aboutToQuit, app, &finishPendingWrites);
+    QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] {
+        refuseHandOffs();
+        finishPendingWrites();
+    });
     // The host reports the end of the Windows session to the application's window.
     onSessionEnd(&endNow);
     watchPlatform();

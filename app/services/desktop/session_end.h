@@ -19,6 +19,11 @@ void endNow();
 // cannot stop a loop that is not running yet: start-up checks this before entering it.
 bool requested();
 
+// Notes that an end signal came (async-signal-safe: the handler calls it). From then on the
+// instance socket refuses later starts, before the event loop has even seen the signal.
+void noteEndSignal() noexcept;
+bool endSignalled() noexcept;
+
 // Finishes the store writes still pending (a settings save waiting for its timer, a history write
 // running on a worker). Part of endNow(); also run when the application is about to quit.
 void finishPendingWrites();

@@ -284,6 +284,9 @@ void ShellState::onWindowClose()
     if (m_closing)
         return;
     m_closing = true;
+    // Before anything else: a start that arrives while this window saves and goes becomes the
+    // next player with its files, instead of handing them to this one.
+    refuseHandOffs();
     m_toast->dismiss();
     std::exception_ptr failure;
     try {

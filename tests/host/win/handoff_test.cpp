@@ -2,10 +2,12 @@
 // receiver process running the real receiver window and instance channel.
 // Arguments: <kavro_player.exe> <kavro_test_receiver.exe>
 #include "host_win.h"
+#include "instance_record.h"
 #include "wine_path.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -349,7 +351,8 @@ TEST(HandOff, NoRunningInstanceMeansNoHandOffAndNoWait)
 TEST(HandOff, MessengerRetriesUntilTheReceiverAppears)
 {
     WorkFolder folder;
-    HANDLE mutex = CreateMutexW(nullptr, FALSE, instance::kMutexName);
+    // Owned, as by a running instance whose receiver is not there yet.
+    HANDLE mutex = CreateMutexW(nullptr, TRUE, instance::kMutexName);
     ASSERT_NE(mutex, nullptr);
     Process messenger(g_player, {L"late.mkv"}, folder.path());
     ASSERT_TRUE(messenger.started());
@@ -360,7 +363,32 @@ TEST(HandOff, MessengerRetriesUntilTheReceiverAppears)
     EXPECT_EQ(messenger.wait(20000), std::optional<DWORD>(0u));
     EXPECT_EQ(receiver.next(), "raise");
     EXPECT_EQ(receiver.ask("ready"), "ready|" + folder.item(L"late.mkv"));
+    ReleaseMutex(mutex);
     CloseHandle(mutex);
+}
+
+// `kill`, then a start: the closing instance must not take the file and lose it. It refuses, and
+// the start becomes the player itself once the instance has ended (here it stops for want of the
+// application library, with 1), without waiting out the hand-off's 15 s.
+TEST(HandOff, AClosingInstanceRefusesAndTheStartTakesOverOnceItHasEnded)
+{
+    auto receiver = std::make_unique<Receiver>();
+    ASSERT_EQ(receiver->next(), "listening");
+    ASSERT_EQ(receiver->ask("refuse"), "refusing");
+    EXPECT_EQ(sendRecord(instance::kRecordTag, L"x\n", 4), 0) << "a closing instance accepted a record";
+    Process messenger(g_player, {L"C:\\m\\other.mkv"});
+    ASSERT_TRUE(messenger.started());
+    EXPECT_FALSE(messenger.wait(1000).has_value()) << "the start ended while the instance was still there";
+
+    receiver->send("quit");
+    std::vector<std::string> rest;
+    for (std::string line = receiver->next(); line != "<eof>" && line != "<timeout>"; line = receiver->next())
+        rest.push_back(line);
+    EXPECT_TRUE(std::find(rest.begin(), rest.end(), "raise") == rest.end()) << "the record was taken";
+    const auto ended = GetTickCount64();
+    EXPECT_EQ(messenger.wait(10000), std::optional<DWORD>(1u));
+    EXPECT_LT(GetTickCount64() - ended, 5000u) << "the start waited for its hand-off's deadline";
+    receiver.reset();
 }
 
 TEST(HandOff, MinimisedWindowIsRestoredByAHandOff)

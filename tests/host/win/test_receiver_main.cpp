@@ -6,6 +6,7 @@
 //   state            -> "state|0x80000003"     (this thread's execution state)
 //   iconic           -> "iconic|0" or "iconic|1"
 //   close            -> "closed"               (destroys the top-level window)
+//   refuse           -> "refusing"             (the application starts to close)
 //   quit
 // Events: "open|item..." for every "open" call, "raise" for every accepted record, "session-end"
 // when the host reports the end of the user's session.
@@ -61,7 +62,8 @@ HWND createTopLevel()
 int main(int argc, char **argv)
 {
     const bool withWindow = argc > 1 && std::string(argv[1]) == "--window";
-    HANDLE mutex = CreateMutexW(nullptr, FALSE, instance::kMutexName);
+    // Owned for the process's life, as the running instance's host owns it.
+    HANDLE mutex = CreateMutexW(nullptr, TRUE, instance::kMutexName);
 
     Win32Host host;
     InstanceChannel *channel = host.instanceChannel();
@@ -124,6 +126,9 @@ int main(int argc, char **argv)
                 DestroyWindow(window);
             window = nullptr;
             emit("closed");
+        } else if (command == "refuse") {
+            channel->refuseHandOffs();
+            emit("refusing");
         } else if (command == "quit") {
             break;
         }
