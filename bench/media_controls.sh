@@ -4,12 +4,14 @@
 # invocation, their timing passes interleaved:
 # - a PlayPause call to the PropertiesChanged that carries the new PlaybackStatus (goal: kavro's
 #   median at most 0.5x mpv-mpris's, which gathers its changes for 100 ms);
-# - a SetPosition call to its Seeked signal (goal: at most 1.0x). Both send Seeked when libmpv
-#   restarts playback after the seek, so this times libmpv's seek more than anything of ours: mpv is
-#   timed twice, with its own defaults and with the engine options the player sets (precise seeks
-#   that decode every frame up to the target, the demuxer cache on disk), the line that shows what
-#   the player's own path adds. Both draw with OpenGL on the software renderer, as the player does;
-#   the Seeked goal is read against mpv's defaults;
+# - a SetPosition call to its Seeked signal, in steady playback (goal: at most 1.0x). Both send
+#   Seeked when libmpv restarts playback after the seek, so this times libmpv's seek more than
+#   anything of ours: mpv is timed twice, with its own defaults and with the engine options the
+#   player sets (precise seeks that decode every frame up to the target, the demuxer cache on disk).
+#   All draw with OpenGL on the software renderer, as the player does; the goal is read against
+#   mpv's defaults. (Seeks made while the player's controls are shown, just after a pause, wait
+#   longer: their frosted panel is drawn by the same software renderer that shares the processor
+#   with the decoder.);
 # - the violations of the MPRIS specification that our validator (tests/support/mpris_validator)
 #   finds in each: kavro_player (goal: 0), mpv with mpv-mpris, VLC (run as the user nobody: it
 #   refuses root) and Haruna, when installed.

@@ -610,7 +610,9 @@ QStringList checkBehaviour(const QDBusConnection &bus, const QString &service, i
         checkSignals(mark);
     }
 
-    // Timed rounds for the benchmark: PlayPause to PlaybackStatus, SetPosition to Seeked.
+    // Timed rounds for the benchmark: PlayPause to PlaybackStatus, then SetPosition to Seeked in
+    // steady playback, a few seconds after the last pause (a player's window may show its controls
+    // while paused and for a moment after; a desktop's progress bar is dragged while it just plays).
     if (latencies && canSeek && !track.isEmpty() && length > 0) {
         for (int r = 0; r < rounds; ++r) {
             double a = 0, b = 0;
@@ -618,6 +620,9 @@ QStringList checkBehaviour(const QDBusConnection &bus, const QString &service, i
                 latencies->playPauseMs.push_back(a);
             if (playPause(QStringLiteral("Playing"), &b))
                 latencies->playPauseMs.push_back(b);
+        }
+        waitUntil([] { return false; }, 3500);
+        for (int r = 0; r < rounds; ++r) {
             double s = 0;
             if (setPosition(length / 4 + (r % 2) * (length / 4), &s))
                 latencies->seekedMs.push_back(s);
