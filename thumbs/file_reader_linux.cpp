@@ -77,3 +77,23 @@ bool FileReader::Size(uint64_t *size)
     *size = uint64_t(info.st_size);
     return true;
 }
+
+FileIdentity FileReader::Identity() const
+{
+    struct stat info
+    {
+    };
+    if (m_fd < 0 || ::fstat(m_fd, &info) != 0)
+        return {};
+    return {uint64_t(info.st_dev), uint64_t(info.st_ino), uint64_t(info.st_size),
+            int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+std::unique_ptr<MediaReader> OpenMediaFile(const std::string &utf8Path, FileIdentity *identity)
+{
+    auto reader = std::make_unique<FileReader>(utf8Path);
+    if (!reader->IsOpen())
+        return nullptr;
+    *identity = reader->Identity();
+    return reader;
+}

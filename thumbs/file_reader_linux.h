@@ -1,6 +1,7 @@
 #pragma once
 
-#include "grab_policy.h"
+#include "media_file.h"
+#include "media_reader.h"
 
 #include <string>
 
@@ -16,6 +17,7 @@ public:
     bool IsOpen() const { return m_fd >= 0; }
     // The file at path is this one, under another name or through a link.
     bool IsSameFileAs(const std::string &path) const;
+    FileIdentity Identity() const;
 
     bool Read(char *buffer, uint32_t count, uint32_t *got) override;
     bool Seek(int64_t offset, uint64_t *position) override;

@@ -117,14 +117,3 @@ bool GrabThumbnailFrame(const MpvApi &api, MediaReader &reader, GrabHost &host,
     return GrabFrame(api, reader, host, kFirstStart, workFolderUtf8, logFileUtf8) ||
            GrabFrame(api, reader, host, kRetryStart, workFolderUtf8, logFileUtf8);
 }
-
-PictureSize ThumbnailSize(uint32_t width, uint32_t height, uint32_t cx)
-{
-    PictureSize size{width, height};
-    if (width != 0 && height != 0 && (width > cx || height > cx)) {
-        const double factor = double(cx) / double(std::max(width, height));
-        size.width = std::max<uint32_t>(1, uint32_t(double(width) * factor + 0.5));
-        size.height = std::max<uint32_t>(1, uint32_t(double(height) * factor + 0.5));
-    }
-    return size;
-}

@@ -7,6 +7,9 @@
 // Plain C++ with no platform header, so the real libmpv on Linux exercises exactly the code the
 // provider runs inside Explorer.
 
+#include "media_reader.h"
+#include "picture_size.h"
+
 #include <mpv/client.h>
 #include <mpv/stream_cb.h>
 
@@ -29,19 +32,6 @@ struct MpvApi
     decltype(&::mpv_stream_cb_add_ro) streamCbAddRo = nullptr;
 
     bool Complete() const;
-};
-
-// The media as libmpv sees it through "kvstream://video". Implementations only report success or
-// failure; the protocol's result values are decided once, in the callbacks.
-class MediaReader
-{
-public:
-    virtual ~MediaReader() = default;
-    // Reads up to count bytes at the current position; *got = 0 at the end of the media.
-    virtual bool Read(char *buffer, uint32_t count, uint32_t *got) = 0;
-    // Moves to offset bytes from the start.
-    virtual bool Seek(int64_t offset, uint64_t *position) = 0;
-    virtual bool Size(uint64_t *size) = 0;
 };
 
 // Where a run happens: the clock that bounds it and the check for the frame it should leave.
@@ -87,14 +77,3 @@ bool GrabFrame(const MpvApi &api, MediaReader &reader, GrabHost &host, std::stri
 // The run at "10%", then, when it left no frame, the run at "0".
 bool GrabThumbnailFrame(const MpvApi &api, MediaReader &reader, GrabHost &host,
                         const std::string &workFolderUtf8, const std::string &logFileUtf8);
-
-struct PictureSize
-{
-    uint32_t width = 0;
-    uint32_t height = 0;
-    friend bool operator==(const PictureSize &, const PictureSize &) = default;
-};
-
-// Fits a picture into a cx × cx square keeping its proportions: rounded to the nearest pixel, never
-// below 1, never enlarged.
-PictureSize ThumbnailSize(uint32_t width, uint32_t height, uint32_t cx);
