@@ -124,6 +124,8 @@ void Settings::load()
             m_volume = clampVolume(it->get<double>());
         if (auto it = o.find("resume"); it != o.end() && it->is_boolean())
             m_resume = it->get<bool>();
+        if (auto it = o.find("previews"); it != o.end() && it->is_boolean())
+            m_previews = it->get<bool>();
     }
     emit changed();
 }
@@ -138,6 +140,8 @@ void Settings::update(const Changes &changes)
         m_lang = *changes.lang;
     if (changes.resume)
         m_resume = *changes.resume;
+    if (changes.previews)
+        m_previews = *changes.previews;
     if (changes.sidebar)
         m_sidebar = *changes.sidebar;
     emit changed();
@@ -155,6 +159,8 @@ void Settings::update(const QVariantMap &values)
         c.lang = values.value(u"lang"_s).toString();
     if (values.contains(u"resume"_s))
         c.resume = values.value(u"resume"_s).toBool();
+    if (values.contains(u"previews"_s))
+        c.previews = values.value(u"previews"_s).toBool();
     if (values.contains(u"sidebar"_s))
         c.sidebar = values.value(u"sidebar"_s).toBool();
     update(c);
@@ -182,6 +188,7 @@ QByteArray Settings::toJson() const
     o["dark"] = m_dark;
     o["volume"] = m_volume;
     o["resume"] = m_resume;
+    o["previews"] = m_previews;
     return JsonFile::dump(o);
 }
 

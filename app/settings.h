@@ -31,6 +31,7 @@ class Settings : public QObject
     Q_PROPERTY(bool dark READ dark NOTIFY changed)
     Q_PROPERTY(double volume READ volume NOTIFY changed)
     Q_PROPERTY(bool resume READ resume NOTIFY changed)
+    Q_PROPERTY(bool previews READ previews NOTIFY changed)
     Q_PROPERTY(QColor color READ color NOTIFY changed)
     Q_PROPERTY(bool isFr READ isFr NOTIFY changed)
 
@@ -41,6 +42,7 @@ public:
         std::optional<QString> accent = std::nullopt;
         std::optional<bool> dark = std::nullopt;
         std::optional<QString> lang = std::nullopt;
+        std::optional<bool> previews = std::nullopt;
         std::optional<bool> resume = std::nullopt;
         std::optional<bool> sidebar = std::nullopt;
     };
@@ -75,6 +77,8 @@ public:
     bool dark() const { return m_dark; }
     double volume() const { return m_volume; }
     bool resume() const { return m_resume; }
+    // Pictures of the moment under the pointer in the seek bar.
+    bool previews() const { return m_previews; }
     // The palette colour of the current accent (emerald when it is not a palette key).
     QColor color() const;
     bool isFr() const { return m_lang == u"fr"; }
@@ -85,7 +89,8 @@ public:
     // Replaces the given values (unchecked: the screens only offer valid ones), announces the change
     // and saves 400 ms after the last change of a burst.
     void update(const Changes &changes);
-    // The same from QML: keys "accent", "dark", "lang", "resume", "sidebar"; others are ignored.
+    // The same from QML: keys "accent", "dark", "lang", "previews", "resume", "sidebar"; others are
+    // ignored.
     Q_INVOKABLE void update(const QVariantMap &values);
     // Stores the volume clamped to 0-100 and schedules a save, without announcing it (the player
     // shows its own volume).
@@ -115,6 +120,7 @@ private:
     bool m_dark = true;
     double m_volume = 80.0;
     bool m_resume = true;
+    bool m_previews = true;
     QTimer m_saveTimer;
 };
 

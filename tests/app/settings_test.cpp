@@ -56,6 +56,7 @@ TEST(Settings, DefaultsWithoutAFileFollowTheSystemLocale)
     EXPECT_TRUE(fr.dark());
     EXPECT_EQ(fr.volume(), 80.0);
     EXPECT_TRUE(fr.resume());
+    EXPECT_TRUE(fr.previews());
     EXPECT_FALSE(QFileInfo::exists(dir.path() + "/data")) << "reading must not create the data folder";
 
     Settings en(dir.path() + "/data", "en_US");
@@ -74,6 +75,7 @@ TEST(Settings, LoadTakesValidMembersAndIgnoresTheRest)
         bool sidebar = true, dark = true;
         double volume = 80.0;
         bool resume = true;
+        bool previews = true;
     };
     const struct
     {
@@ -82,8 +84,9 @@ TEST(Settings, LoadTakesValidMembersAndIgnoresTheRest)
         Expect want;
     } cases[] = {
         {"full",
-         R"({"lang":"en","accent":"violet","sidebar":false,"dark":false,"volume":42.5,"resume":false})",
-         {"en", "violet", false, false, 42.5, false}},
+         R"({"lang":"en","accent":"violet","sidebar":false,"dark":false,"volume":42.5,"resume":false,"previews":false})",
+         {"en", "violet", false, false, 42.5, false, false}},
+        {"previews as text", R"({"previews":"no"})", {}},
         {"bad lang, loud volume", R"({"lang":"de","volume":250})", {.volume = 100.0}},
         {"negative volume", R"({"volume":-3})", {.volume = 0.0}},
         {"integer volume", R"({"volume":37})", {.volume = 37.0}},
@@ -131,6 +134,7 @@ TEST(Settings, LoadTakesValidMembersAndIgnoresTheRest)
         EXPECT_EQ(s.dark(), c.want.dark) << c.name;
         EXPECT_EQ(s.volume(), c.want.volume) << c.name;
         EXPECT_EQ(s.resume(), c.want.resume) << c.name;
+        EXPECT_EQ(s.previews(), c.want.previews) << c.name;
         EXPECT_EQ(changed.count(), 1) << c.name;
         EXPECT_FALSE(s.savePending()) << c.name << ": loading writes nothing";
     }
@@ -154,7 +158,7 @@ TEST(Settings, UnreadableOrHugeFilesKeepTheDefaults)
     EXPECT_EQ(huge.lang(), "en");
 }
 
-TEST(Settings, FileHoldsExactlyTheSixMembersCompactWithVolumeAsFloatingPoint)
+TEST(Settings, FileHoldsExactlyTheSevenMembersCompactWithVolumeAsFloatingPoint)
 {
     QTemporaryDir dir;
     const QString data = dir.path() + "/deep/er/KAVRO PLAYER";
@@ -163,7 +167,7 @@ TEST(Settings, FileHoldsExactlyTheSixMembersCompactWithVolumeAsFloatingPoint)
     EXPECT_EQ(
         testfiles::read(data + "/settings.json"),
         QByteArray(
-            R"({"lang":"fr","accent":"emerald","sidebar":true,"dark":true,"volume":80.0,"resume":true})"));
+            R"({"lang":"fr","accent":"emerald","sidebar":true,"dark":true,"volume":80.0,"resume":true,"previews":true})"));
 
     QSignalSpy changed(&s, &Settings::changed);
     s.rememberVolume(42.5);
@@ -174,7 +178,7 @@ TEST(Settings, FileHoldsExactlyTheSixMembersCompactWithVolumeAsFloatingPoint)
     EXPECT_EQ(
         testfiles::read(data + "/settings.json"),
         QByteArray(
-            R"({"lang":"fr","accent":"emerald","sidebar":true,"dark":true,"volume":42.5,"resume":true})"));
+            R"({"lang":"fr","accent":"emerald","sidebar":true,"dark":true,"volume":42.5,"resume":true,"previews":true})"));
 
     const struct
     {
@@ -212,7 +216,7 @@ TEST(Settings, BurstOfUpdatesIsWrittenOnce400msAfterTheLast)
     QTest::qWait(100);
     s.update(QVariantMap{{"accent", "blue"}, {"bogus", 1}});
     QTest::qWait(100);
-    s.update({.resume = false, .sidebar = false});
+    s.update({.previews = false, .resume = false, .sidebar = false});
     QElapsedTimer sinceLast;
     sinceLast.start();
     EXPECT_EQ(changed.count(), 3);
@@ -226,7 +230,7 @@ TEST(Settings, BurstOfUpdatesIsWrittenOnce400msAfterTheLast)
     EXPECT_EQ(
         testfiles::read(settingsFile(dir)),
         QByteArray(
-            R"({"lang":"fr","accent":"blue","sidebar":false,"dark":false,"volume":80.0,"resume":false})"));
+            R"({"lang":"fr","accent":"blue","sidebar":false,"dark":false,"volume":80.0,"resume":false,"previews":false})"));
 }
 
 TEST(Settings, PaletteAndColours)

@@ -46,6 +46,11 @@ bool AppSettings::resume() const
     return m_settings && m_settings->resume();
 }
 
+bool AppSettings::previews() const
+{
+    return m_settings && m_settings->previews();
+}
+
 double AppSettings::volume() const
 {
     return m_settings ? m_settings->volume() : 0.0;
@@ -111,6 +116,12 @@ void AppSettings::setResume(bool resume)
 {
     if (m_settings)
         m_settings->update(Settings::Changes{.resume = resume});
+}
+
+void AppSettings::setPreviews(bool previews)
+{
+    if (m_settings)
+        m_settings->update(Settings::Changes{.previews = previews});
 }
 
 void AppSettings::update(const QVariantMap &values)

@@ -32,6 +32,7 @@ class KAVRO_APP_EXPORT AppSettings : public QObject
     Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY changed)
     Q_PROPERTY(bool sidebar READ sidebar WRITE setSidebar NOTIFY changed)
     Q_PROPERTY(bool resume READ resume WRITE setResume NOTIFY changed)
+    Q_PROPERTY(bool previews READ previews WRITE setPreviews NOTIFY changed)
     Q_PROPERTY(double volume READ volume NOTIFY changed)
     Q_PROPERTY(bool isFr READ isFr NOTIFY changed)
     Q_PROPERTY(QColor color READ color NOTIFY changed)
@@ -53,6 +54,7 @@ public:
     bool dark() const;
     bool sidebar() const;
     bool resume() const;
+    bool previews() const;
     double volume() const;
     bool isFr() const;
     QColor color() const;
@@ -66,8 +68,9 @@ public:
     void setDark(bool dark);
     void setSidebar(bool sidebar);
     void setResume(bool resume);
+    void setPreviews(bool previews);
 
-    // Keys "accent", "dark", "lang", "resume", "sidebar".
+    // Keys "accent", "dark", "lang", "previews", "resume", "sidebar".
     Q_INVOKABLE void update(const QVariantMap &values);
     Q_INVOKABLE void rememberVolume(double volume);
     // The accent's name in the current language; the key itself when it is not in the palette.

@@ -110,6 +110,9 @@ TEST(AppSettings, SettersUpdateEvenWithTheCurrentValue)
 
     app.setResume(false);
     EXPECT_FALSE(settings.resume());
+    app.setPreviews(false);
+    EXPECT_FALSE(settings.previews());
+    EXPECT_FALSE(app.previews());
     app.setLang(QStringLiteral("en"));
     EXPECT_FALSE(app.isFr());
     EXPECT_EQ(app.accentName(QStringLiteral("teal")), "Teal");
