@@ -33,3 +33,18 @@ RgbPicture RotateClockwise(const RgbPicture &picture, int quarterTurns)
     }
     return turned;
 }
+
+bool IsNearBlack(const RgbPicture &picture)
+{
+    const size_t count = size_t(picture.width) * picture.height;
+    if (count == 0 || picture.pixels.size() < count * 3)
+        return false;
+    size_t bright = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t *p = picture.pixels.data() + i * 3;
+        // Luma, near enough: (2 R + 5 G + B) / 8.
+        if ((2 * p[0] + 5 * p[1] + p[2]) / 8 > 40)
+            ++bright;
+    }
+    return bright * 100 < count;
+}

@@ -117,9 +117,10 @@ void VideoDecoder::Close()
     m_stream = nullptr;
     m_index = -1;
     m_frameUs = m_frameEndUs = -1;
+    m_packetsDecoded = 0;
 }
 
-bool VideoDecoder::Open(MediaReader &reader, const std::string &name, std::string *error)
+bool VideoDecoder::Open(MediaReader &reader, const std::string &name, std::string *error, bool covers)
 {
     Close();
     auto *buffer = static_cast<uint8_t *>(av_malloc(kIoBufferSize));
@@ -168,6 +169,8 @@ bool VideoDecoder::Open(MediaReader &reader, const std::string &name, std::strin
             }
         }
     }
+    if (index >= 0 && !covers && (format->streams[index]->disposition & AV_DISPOSITION_ATTACHED_PIC))
+        index = AVERROR_STREAM_NOT_FOUND;
     if (index < 0 || !decoder) {
         *error = index == AVERROR_DECODER_NOT_FOUND ? "no decoder for the video" : "no video";
         return false;

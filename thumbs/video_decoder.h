@@ -32,9 +32,10 @@ public:
     // Polled by FFmpeg's reads and between packets: true ends the step under way, which fails.
     void SetStopCheck(std::function<bool()> stop) { m_stop = std::move(stop); }
 
-    // Reads the container and picks the video stream (a cover picture only when there is no other);
-    // `name` only helps to recognise the container. The reader must outlive the decoder or Close().
-    bool Open(MediaReader &reader, const std::string &name, std::string *error);
+    // Reads the container and picks the video stream (a cover picture only when there is no other,
+    // and only with covers set); `name` only helps to recognise the container. The reader must
+    // outlive the decoder or Close().
+    bool Open(MediaReader &reader, const std::string &name, std::string *error, bool covers = true);
     void Close();
     bool IsOpen() const { return m_codec != nullptr; }
 

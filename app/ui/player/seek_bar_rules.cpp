@@ -1,5 +1,9 @@
 #include "seek_bar_rules.h"
 
+#include "library.h"
+
+#include <QUrl>
+
 #include <algorithm>
 #include <cmath>
 
@@ -90,6 +94,16 @@ Layout layout(const Input &in)
             out.loopB = fraction(*in.loopBMs);
     }
     return out;
+}
+
+QString previewFile(const QString &media)
+{
+    if (media.isEmpty())
+        return {};
+    if (!library::isUrl(media))
+        return media;
+    const QUrl url(media);
+    return url.isLocalFile() && url.host().isEmpty() ? url.toLocalFile() : QString();
 }
 
 } // namespace seekbar

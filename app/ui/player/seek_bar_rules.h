@@ -6,6 +6,7 @@
 #include "kavro_export.h"
 
 #include <QList>
+#include <QString>
 #include <QtGlobal>
 
 #include <optional>
@@ -15,6 +16,11 @@ namespace seekbar {
 inline constexpr double bubbleWidth = 60;
 // Chapter ticks closer than this to the last one drawn are left out.
 inline constexpr double minTickGap = 6;
+// With a picture: the preview, previewWidth pixels wide, with 4 px around it.
+inline constexpr int previewWidth = 160;
+inline constexpr double previewBubbleWidth = previewWidth + 8;
+// How long the pointer rests before the key frame shown gives way to the exact frame.
+inline constexpr int refineDelayMs = 150;
 
 struct Input
 {
@@ -66,5 +72,9 @@ KAVRO_APP_EXPORT QList<double> tickFractions(const QList<qint64> &chapterMs, qin
 
 // The digit keys: tenth 0 to 9 of the item, in milliseconds; nowhere without a duration.
 KAVRO_APP_EXPORT std::optional<qint64> tenthTarget(qint64 durationMs, int tenth);
+
+// The local file a preview may be made of: a plain path or a file:// link; empty for any other
+// link (a network file shows the time alone) and for nothing.
+KAVRO_APP_EXPORT QString previewFile(const QString &media);
 
 } // namespace seekbar

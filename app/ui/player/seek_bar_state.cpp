@@ -3,7 +3,12 @@
 #include "media_player_base.h"
 #include "settings.h"
 
-SeekBarState::SeekBarState(QObject *parent) : QObject(parent) {}
+SeekBarState::SeekBarState(QObject *parent) : SeekBarState(PreviewSource::Options{}, parent) {}
+
+SeekBarState::SeekBarState(const PreviewSource::Options &previewOptions, QObject *parent)
+    : QObject(parent), m_preview(new SeekPreview(previewOptions, this))
+{
+}
 
 void SeekBarState::setPlayer(MediaPlayerBase *player)
 {
@@ -163,5 +168,10 @@ void SeekBarState::update()
     in.dragFraction = m_dragFraction;
     in.hovered = m_hovered;
     m_layout = seekbar::layout(in);
+    // The preview follows the bubble: asked for at its time, dropped with it.
+    if (m_layout.bubble)
+        m_preview->hover(m_layout.bubbleMs);
+    else
+        m_preview->leave();
     emit changed();
 }

@@ -3,6 +3,7 @@
 #include "kavro_export.h"
 #include "media_player_base.h"
 #include "seek_bar_rules.h"
+#include "seek_preview.h"
 
 #include <QObject>
 #include <QPointer>
@@ -44,9 +45,13 @@ class KAVRO_APP_EXPORT SeekBarState : public QObject
     Q_PROPERTY(bool loopEndShown READ loopEndShown NOTIFY changed)
     Q_PROPERTY(double loopStartFraction READ loopStartFraction NOTIFY changed)
     Q_PROPERTY(double loopEndFraction READ loopEndFraction NOTIFY changed)
+    // The picture of the hovered moment in the bubble.
+    Q_PROPERTY(SeekPreview *preview READ preview CONSTANT)
 
 public:
     explicit SeekBarState(QObject *parent = nullptr);
+    // Tests choose the preview's source options.
+    SeekBarState(const PreviewSource::Options &previewOptions, QObject *parent);
 
     MediaPlayerBase *player() const { return m_player; }
     void setPlayer(MediaPlayerBase *player);
@@ -74,6 +79,7 @@ public:
     bool loopEndShown() const { return m_layout.loopB.has_value(); }
     double loopStartFraction() const { return m_layout.loopA.value_or(0); }
     double loopEndFraction() const { return m_layout.loopB.value_or(0); }
+    SeekPreview *preview() const { return m_preview; }
 
     // Pointer events, x in pixels from the bar's left edge.
     Q_INVOKABLE void enter();
@@ -104,4 +110,5 @@ private:
     double m_loopEnd = -1;
     double m_bubbleWidth = seekbar::bubbleWidth;
     seekbar::Layout m_layout;
+    SeekPreview *m_preview;
 };

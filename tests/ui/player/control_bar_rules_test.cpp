@@ -190,6 +190,25 @@ TEST(ControlBarRules, TimeTextShowsThePositionAloneWithoutDuration)
     EXPECT_EQ(controlbar::timeText(0, 0), u"0:00"_s);
 }
 
+// Previews are made of local files only: a link shows the time alone.
+TEST(SeekBarRules, PreviewFileIsALocalPathOrFileLink)
+{
+    const struct
+    {
+        QString media, file;
+    } cases[] = {
+        {u"/videos/clip.mkv"_s, u"/videos/clip.mkv"_s},
+        {u"C:/Vidéos/clip.mkv"_s, u"C:/Vidéos/clip.mkv"_s},
+        {u"file:///videos/a%20b.mkv"_s, u"/videos/a b.mkv"_s},
+        {u"file://server/share/clip.mkv"_s, {}},
+        {u"https://example.com/clip.mp4"_s, {}},
+        {u"smb://nas/clip.mkv"_s, {}},
+        {{}, {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(seekbar::previewFile(c.media), c.file) << c.media.toStdString();
+}
+
 TEST(SeekBarRules, FractionsBubbleAndHandle)
 {
     using seekbar::Input;
@@ -272,6 +291,26 @@ TEST(SeekBarRules, FractionsBubbleAndHandle)
          true,
          340,
          10000,
+         true},
+        {"a bubble with a picture, centred on the pointer",
+         {.durationMs = 10000, .width = 400, .hoverX = 200, .hovered = true, .bubbleWidth = seekbar::previewBubbleWidth},
+         0,
+         0,
+         true,
+         true,
+         true,
+         116,
+         5000,
+         true},
+        {"a wide bubble at the right edge stays inside",
+         {.durationMs = 10000, .width = 400, .hoverX = 395, .hovered = true, .bubbleWidth = seekbar::previewBubbleWidth},
+         0,
+         0,
+         true,
+         true,
+         true,
+         232,
+         9875,
          true},
         {"bar narrower than the bubble",
          {.durationMs = 10000, .width = 40, .hoverX = 30, .hovered = true},
