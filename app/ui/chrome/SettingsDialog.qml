@@ -5,8 +5,8 @@ import QtQuick.Controls.Material.impl
 import QtQuick.Layouts
 import Kavro
 
-// Language, app colour and resume. Every change applies at once through the settings; "OK" only
-// closes. Escape and a click outside close it too.
+// Language, app colour, resume and seek-bar previews. Every change applies at once through the
+// settings; "OK" only closes. Escape and a click outside close it too.
 Dialog {
     id: dialog
 
@@ -83,6 +83,23 @@ Dialog {
                 objectName: "resumeSwitch"
                 onToggled: AppSettings.resume = checked
                 Binding on checked { value: AppSettings.resume }
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+
+            Label {
+                Layout.fillWidth: true
+                text: AppSettings.tr("Aperçus sur la barre de lecture", "Previews on the seek bar")
+                wrapMode: Text.WordWrap
+                color: Theme.text
+            }
+
+            Switch {
+                objectName: "previewsSwitch"
+                onToggled: AppSettings.previews = checked
+                Binding on checked { value: AppSettings.previews }
             }
         }
     }

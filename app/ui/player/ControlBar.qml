@@ -86,6 +86,7 @@ Item {
             SeekBar {
                 width: parent.width
                 player: bar.player
+                media: root.view.controller ? root.view.controller.current : ""
                 accent: root.accent
             }
 

@@ -9,6 +9,8 @@ Item {
 
     // The media player facade (the controller's player).
     property var player: null
+    // The current item's media reference: pictures of its moments show above the time.
+    property string media: ""
     property color accent: Theme.accentColor
 
     readonly property real thickness: seek.active ? 6 : 4
@@ -23,6 +25,11 @@ Item {
         // have the whole window drawn again at every position report.
         player: bar.visible ? bar.player : null
         width: bar.width
+        preview.media: bar.media
+        preview.enabled: AppSettings.previews
+        preview.pixelRatio: Screen.devicePixelRatio
+        // Kept inside the bar at its drawn width.
+        bubbleWidth: bubble.width
     }
 
     component Part: Rectangle {
@@ -78,20 +85,35 @@ Item {
         }
     }
 
+    // The time under the pointer at once; above it, once ready, the picture of that moment.
     Rectangle {
+        id: bubble
         objectName: "seekBubble"
         visible: seek.bubble
         x: seek.bubbleX
         y: bar.height - 20 - height
-        width: 60
-        height: bubbleText.implicitHeight + 6
+        width: Math.max(60, picture.visible ? picture.width + 8 : 0)
+        height: (picture.visible ? picture.height + 4 : 0) + bubbleText.implicitHeight + 6
         radius: 6
         color: Qt.rgba(0, 0, 0, 0.87)
+
+        PreviewPicture {
+            id: picture
+            objectName: "seekPreview"
+            visible: seek.preview.shown
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: 4
+            width: seek.preview.pictureWidth
+            height: seek.preview.pictureHeight
+            image: seek.preview.image
+        }
 
         Text {
             id: bubbleText
             objectName: "seekBubbleText"
-            anchors.centerIn: parent
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 3
             text: seek.bubbleText
             color: "white"
             font.pixelSize: 12

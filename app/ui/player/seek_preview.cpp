@@ -2,10 +2,12 @@
 
 #include "seek_bar_rules.h"
 
+#include <cmath>
+
 SeekPreview::SeekPreview(QObject *parent) : SeekPreview(PreviewSource::Options{}, parent) {}
 
 SeekPreview::SeekPreview(const PreviewSource::Options &options, QObject *parent)
-    : QObject(parent), m_source(std::make_unique<PreviewSource>(options)), m_pixelWidth(seekbar::previewWidth)
+    : QObject(parent), m_source(std::make_unique<PreviewSource>(options))
 {
     m_refine.setSingleShot(true);
     m_refine.setInterval(seekbar::refineDelayMs);
@@ -40,12 +42,17 @@ void SeekPreview::setEnabled(bool enabled)
     emit enabledChanged();
 }
 
-void SeekPreview::setPixelWidth(int width)
+void SeekPreview::setPixelRatio(double ratio)
 {
-    if (width == m_pixelWidth || width <= 0)
+    if (ratio == m_pixelRatio || !(ratio > 0) || ratio > 8)
         return;
-    m_pixelWidth = width;
-    emit pixelWidthChanged();
+    m_pixelRatio = ratio;
+    emit pixelRatioChanged();
+}
+
+int SeekPreview::pixelWidth() const
+{
+    return int(std::lround(seekbar::previewWidth * m_pixelRatio));
 }
 
 // With previews off the file is not kept open either.
@@ -82,13 +89,13 @@ void SeekPreview::hover(qint64 ms)
     if (!m_enabled || m_unavailable || m_source->media().isEmpty())
         return;
     m_refine.start();
-    m_source->request(ms * 1000, m_pixelWidth, false);
+    m_source->request(ms * 1000, pixelWidth(), false);
 }
 
 void SeekPreview::refine()
 {
     if (m_hoverMs >= 0 && !m_unavailable && !m_source->media().isEmpty())
-        m_source->request(m_hoverMs * 1000, m_pixelWidth, true);
+        m_source->request(m_hoverMs * 1000, pixelWidth(), true);
 }
 
 void SeekPreview::leave()

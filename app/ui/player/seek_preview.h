@@ -26,8 +26,8 @@ class KAVRO_APP_EXPORT SeekPreview : public QObject
     Q_PROPERTY(QString media READ media WRITE setMedia NOTIFY mediaChanged)
     // The user's setting; on by default.
     Q_PROPERTY(bool enabled READ enabled WRITE setEnabled NOTIFY enabledChanged)
-    // The picture's width in device pixels (the shown width times the screen's pixel ratio).
-    Q_PROPERTY(int pixelWidth READ pixelWidth WRITE setPixelWidth NOTIFY pixelWidthChanged)
+    // The screen's device pixel ratio: pictures are made at previewWidth times it, so they stay sharp.
+    Q_PROPERTY(double pixelRatio READ pixelRatio WRITE setPixelRatio NOTIFY pixelRatioChanged)
     Q_PROPERTY(bool shown READ shown NOTIFY changed)
     Q_PROPERTY(QImage image READ image NOTIFY changed)
     // The picture's shown size: previewWidth wide (narrower for a standing picture).
@@ -44,8 +44,10 @@ public:
     void setMedia(const QString &media);
     bool enabled() const { return m_enabled; }
     void setEnabled(bool enabled);
-    int pixelWidth() const { return m_pixelWidth; }
-    void setPixelWidth(int width);
+    double pixelRatio() const { return m_pixelRatio; }
+    void setPixelRatio(double ratio);
+    // The width pictures are asked for, in device pixels.
+    int pixelWidth() const;
 
     bool shown() const { return !m_image.isNull(); }
     QImage image() const { return m_image; }
@@ -63,7 +65,7 @@ public:
 signals:
     void mediaChanged();
     void enabledChanged();
-    void pixelWidthChanged();
+    void pixelRatioChanged();
     void changed();
 
 private:
@@ -76,7 +78,7 @@ private:
     QTimer m_refine;
     QString m_media;
     bool m_enabled = true;
-    int m_pixelWidth;
+    double m_pixelRatio = 1;
     qint64 m_hoverMs = -1;
     quint64 m_shownSerial = 0;
     bool m_unavailable = false;

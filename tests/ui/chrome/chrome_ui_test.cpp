@@ -314,6 +314,16 @@ TEST_F(ChromeScene, SettingsDialogChangesLanguageColourAndResume)
     Settings::instance()->update(Settings::Changes{.resume = true});
     EXPECT_TRUE(resume->property("checked").toBool());
 
+    // Seek-bar previews: on by default, off with the switch.
+    QQuickItem *previews = item("previewsSwitch", dialog);
+    ASSERT_TRUE(previews);
+    EXPECT_TRUE(previews->property("checked").toBool());
+    click(previews);
+    EXPECT_FALSE(Settings::instance()->previews());
+    EXPECT_FALSE(previews->property("checked").toBool());
+    Settings::instance()->update(Settings::Changes{.previews = true});
+    EXPECT_TRUE(previews->property("checked").toBool());
+
     shot(QStringLiteral("settings-dialog"));
     click(item("settingsOk", dialog));
     EXPECT_TRUE(waitFor([&] { return !dialog->property("visible").toBool(); }));

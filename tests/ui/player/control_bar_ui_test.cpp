@@ -1,6 +1,7 @@
 // The control bar and the seek bar in the real window with the real controller and libmpv, under
 // Xvfb: seeking by click and drag, the next button's rule, the track menus, and the controls kept
 // while a menu is open.
+#include "colour_clock_clip.h"
 #include "controls_visibility.h"
 #include "media_fixtures.h"
 #include "player_controller.h"
@@ -187,6 +188,62 @@ TEST(ControlBarUi, ClickingTheSeekBarsMiddleSeeksToHalfAndDraggingPastTheEndSeek
                                    kDeadline))
         << controller->position() << " of " << controller->duration();
     session.saveScreenshot(u"control-bar-seeked-to-end"_s);
+}
+
+// The clip's colour tells its time: the bubble's picture, read back from the window, shows the key
+// frame at or before the hovered time, then that very moment once the pointer rests; it goes with
+// the pointer.
+TEST(ControlBarUi, HoveringTheSeekBarShowsTheHoveredMomentInTheBubble)
+{
+    MediaFixtures media;
+    UiSession session({q(ColourClockClip(media, "clock.mp4"))});
+    ASSERT_TRUE(session.ok());
+    PlayerController *controller = controllerOf(session);
+    ASSERT_NE(controller, nullptr);
+    ASSERT_TRUE(
+        UiSession::waitFor([&] { return controller->playing() && controller->duration() > 9; }, kDeadline));
+    controller->player()->pause();
+    ASSERT_TRUE(showBar(session));
+    QQuickItem *area = session.waitForItem(u"seekArea"_s);
+    // Shown only under the pointer.
+    QQuickItem *picture = session.find(u"seekPreview"_s);
+    QQuickItem *bubble = session.find(u"seekBubble"_s);
+    QQuickItem *time = session.find(u"seekBubbleText"_s);
+    ASSERT_TRUE(area && picture && bubble && time);
+
+    const auto shownFrame = [&] {
+        if (!picture->isVisible())
+            return -1;
+        const qreal ratio = session.window()->devicePixelRatio();
+        const QRectF rect = picture->mapRectToScene(picture->boundingRect());
+        return ColourClockFrame(
+            session.grab().copy(QRectF(rect.topLeft() * ratio, rect.size() * ratio).toRect()));
+    };
+    const double x = area->width() * 0.75;
+    const int hovered =
+        int(std::floor(std::floor(controller->duration() * 1000 * 0.75) * kColourClockFps / 1000));
+    session.hover(area, {x - 3, area->height() / 2});
+    session.hover(area, {x, area->height() / 2});
+    ASSERT_TRUE(UiSession::waitFor([&] { return shownFrame() == 150 || shownFrame() == hovered; }, kDeadline))
+        << shownFrame();
+    ASSERT_TRUE(UiSession::waitFor([&] { return shownFrame() == hovered; }, kDeadline)) << shownFrame();
+    EXPECT_EQ(time->property("text").toString(), u"0:07"_s);
+    const QRectF pictureRect = picture->mapRectToScene(picture->boundingRect());
+    const QRectF timeRect = time->mapRectToScene(time->boundingRect());
+    const QRectF bubbleRect = bubble->mapRectToScene(bubble->boundingRect());
+    const QRectF barRect = area->mapRectToScene(area->boundingRect());
+    EXPECT_DOUBLE_EQ(pictureRect.width(), 160);
+    EXPECT_LE(pictureRect.bottom(), timeRect.top()) << "the picture sits above the time";
+    EXPECT_GE(bubbleRect.left(), barRect.left());
+    EXPECT_LE(bubbleRect.right(), barRect.right());
+
+    // At the right end the bubble stays inside the bar.
+    session.hover(area, {area->width() - 1, area->height() / 2});
+    ASSERT_TRUE(UiSession::waitFor([&] { return shownFrame() >= 200; }, kDeadline)) << shownFrame();
+    EXPECT_LE(bubble->mapRectToScene(bubble->boundingRect()).right(), barRect.right());
+
+    session.hover(session.find(u"pictureArea"_s));
+    ASSERT_TRUE(UiSession::waitFor([&] { return !bubble->isVisible() && !picture->isVisible(); }, kDeadline));
 }
 
 TEST(ControlBarUi, WithOneItemAndRepeatOffTheNextButtonIsDisabled)
