@@ -194,6 +194,7 @@ Item {
                     objectName: "accentChip"
                     tip: AppSettings.tr("Couleur du logiciel", "App color")
                     glyph: Icons.palette
+                    menuShown: accentMenu.visible
                     onClicked: accentMenu.visible ? accentMenu.close() : accentMenu.open()
 
                     Popup {
@@ -205,6 +206,16 @@ Item {
                         padding: Theme.spacingLarge
                         // The chip itself toggles the menu, so a press on it must not close it first.
                         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+                        // Escape reaches a popup only while it has the keyboard; on close the
+                        // keyboard goes back to the screen that had it.
+                        focus: true
+                        property Item returnFocus: null
+                        onAboutToShow: returnFocus = accentChip.Window.activeFocusItem
+                        onClosed: {
+                            if (returnFocus)
+                                returnFocus.forceActiveFocus()
+                            returnFocus = null
+                        }
                         Material.elevation: 8
                         background: Rectangle {
                             color: Theme.panel

@@ -26,8 +26,12 @@ Popup {
 
     signal chosen(var value)
 
+    // Set from the moment the menu starts to close: a click on the trigger while it fades out
+    // opens it again (it used to close it once more, and nothing happened).
+    property bool closing: false
+
     function toggle() {
-        if (visible)
+        if (visible && !closing)
             close()
         else
             open()
@@ -59,12 +63,22 @@ Popup {
     // The trigger toggles the menu itself, so a press on it must not close it first.
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
 
+    // The trigger's tooltip would cover the menu (IconButton and Pill hide it while menuShown).
+    onAboutToHide: {
+        closing = true
+        if (trigger && trigger.menuShown !== undefined)
+            trigger.menuShown = false
+    }
     onAboutToShow: {
+        closing = false
+        if (trigger && trigger.menuShown !== undefined)
+            trigger.menuShown = true
         current = -1
         hasChoice = false
         returnFocus = trigger && trigger.Window.activeFocusItem ? trigger.Window.activeFocusItem : null
     }
     onClosed: {
+        closing = false
         if (returnFocus)
             returnFocus.forceActiveFocus()
         returnFocus = null

@@ -671,3 +671,73 @@ TEST(ControlBarUi, EveryControlStaysReachableInANarrowWindowWithTheQueueOpenOrCl
     session.key(Qt::Key_Escape);
     EXPECT_TRUE(UiSession::waitFor([&] { return !menuOpen(session, u"speedMenu"_s); }));
 }
+
+namespace {
+
+// The one tooltip the window shows, if any (Qt Quick shares one ToolTip among the attached ones).
+QObject *shownToolTip(const UiSession &session)
+{
+    // Popups draw their items in the window's overlay, under its root item.
+    QQuickItem *tip = UiSession::findVisibleUnder(session.window()->contentItem(), [](QQuickItem *item) {
+        return item->parent() && item->parent()->inherits("QQuickToolTip") && item->opacity() > 0;
+    });
+    return tip ? tip->parent() : nullptr;
+}
+
+} // namespace
+
+// Opening a menu closes its trigger's tooltip, which would hide the first entries; and Escape closes
+// every menu, also after a tooltip and a notice have been shown (an open tooltip used to take the
+// key from the menu).
+TEST(ControlBarUi, OpeningAMenuClosesItsTooltipAndEscapeClosesIt)
+{
+    MediaFixtures media;
+    const QString clip = q(media.video("tips.mkv", 30));
+    media.subtitle("tips.srt", 30);
+    UiSession session({clip});
+    ASSERT_TRUE(session.ok());
+    PlayerController *controller = controllerOf(session);
+    ASSERT_TRUE(UiSession::waitFor([&] { return controller->playing(); }, kDeadline));
+    controller->player()->pause(); // the controls stay shown
+    ASSERT_TRUE(UiSession::waitFor([&] { return !controller->playing(); }));
+
+    // A tooltip, then a notice (a snapshot's), then the speed menu: Escape closes it.
+    QQuickItem *snapshot = session.waitForItem(u"snapshotButton"_s);
+    session.hover(snapshot);
+    ASSERT_TRUE(UiSession::waitFor([&] { return shownToolTip(session) != nullptr; }));
+    session.click(snapshot);
+    ASSERT_TRUE(UiSession::waitFor([&] { return session.find(u"toast"_s)->isVisible(); }, kDeadline));
+    session.click(session.find(u"speedPill"_s));
+    ASSERT_TRUE(UiSession::waitFor([&] { return menuOpen(session, u"speedMenu"_s); }));
+    session.hover(menuRow(session, u"speedMenu"_s, 0));
+    session.key(Qt::Key_Escape);
+    EXPECT_TRUE(UiSession::waitFor([&] { return !menuOpen(session, u"speedMenu"_s); })) << "after a snapshot's notice";
+
+
+    struct Case
+    {
+        const char *trigger, *menu;
+    } cases[] = {{"speedPill", "speedMenu"}, {"subtitleButton", "subtitleMenu"}, {"accentChip", "accentMenu"}};
+    for (const Case &c : cases) {
+        const QString name = QString::fromLatin1(c.menu);
+        QQuickItem *trigger = session.findVisible([&](QQuickItem *item) { return item->objectName() == QLatin1String(c.trigger); });
+        ASSERT_NE(trigger, nullptr) << c.trigger;
+        const auto open = [&] {
+            if (name == u"accentMenu"_s) {
+                QObject *menu = session.findObject(name);
+                return menu && menu->property("opened").toBool();
+            }
+            return menuOpen(session, name);
+        };
+        session.hover(trigger);
+        ASSERT_TRUE(UiSession::waitFor([&] { return shownToolTip(session) != nullptr; })) << c.trigger;
+        session.shell()->showToast(u"A notice"_s);
+        session.click(trigger);
+        ASSERT_TRUE(UiSession::waitFor(open)) << c.menu;
+        EXPECT_TRUE(UiSession::waitFor([&] { return shownToolTip(session) == nullptr; })) << c.trigger << "'s tooltip covers its menu";
+        session.key(Qt::Key_Escape);
+        EXPECT_TRUE(UiSession::waitFor([&] { return !open(); })) << c.menu << " stays open on Escape";
+        // The keyboard is the player's again.
+        EXPECT_TRUE(UiSession::waitFor([&] { return session.find(u"playerView"_s)->hasActiveFocus(); })) << c.menu;
+    }
+}
