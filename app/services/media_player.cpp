@@ -3,6 +3,7 @@
 #include "futures.h"
 #include "library.h"
 #include "mpv_node.h"
+#include "shown_text.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -441,8 +442,10 @@ void MediaPlayer::handleProperty(std::uint64_t id, const mpv_node *value)
         setVideoSize(int(numberOf(mapValue(value, "w"), 0)), int(numberOf(mapValue(value, "h"), 0)));
         return;
     case PropSubText:
-        setSubtitleText(value && value->format == MPV_FORMAT_STRING ? QString::fromUtf8(value->u.string)
-                                                                    : QString());
+        // From the subtitle file, which may hold a line of any length.
+        setSubtitleText(value && value->format == MPV_FORMAT_STRING
+                            ? showntext::cutLines(QString::fromUtf8(value->u.string), showntext::kSubtitle)
+                            : QString());
         return;
     case PropMetadata:
         setMetadata(toVariant(value).toMap());

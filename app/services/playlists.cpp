@@ -3,6 +3,7 @@
 #include "json_file.h"
 #include "library.h"
 #include "settings.h"
+#include "shown_text.h"
 
 #include <QSet>
 
@@ -33,6 +34,13 @@ std::shared_ptr<SavedPlaylist> playlistFrom(const nlohmann::ordered_json &e, boo
     }
     ok = true;
     return p;
+}
+
+// A name as given, trimmed, and no longer than any screen shows: a name pasted by mistake (a whole
+// text) is not kept whole.
+QString nameOf(const QString &given)
+{
+    return showntext::cut(given.trimmed());
 }
 
 } // namespace
@@ -87,7 +95,7 @@ SavedPlaylistPtr Playlists::find(const QString &name) const
 
 void Playlists::save(const QString &name, const QStringList &refs)
 {
-    const QString trimmed = name.trimmed();
+    const QString trimmed = nameOf(name);
     if (trimmed.isEmpty() || refs.isEmpty())
         return;
     if (const qsizetype i = indexOf(find(trimmed)); i >= 0) {
@@ -109,7 +117,7 @@ void Playlists::remove(const SavedPlaylistPtr &playlist)
 
 void Playlists::rename(const SavedPlaylistPtr &playlist, const QString &newName)
 {
-    const QString trimmed = newName.trimmed();
+    const QString trimmed = nameOf(newName);
     const qsizetype i = indexOf(playlist);
     if (trimmed.isEmpty() || i < 0)
         return;

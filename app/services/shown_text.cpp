@@ -10,9 +10,7 @@ bool splitsPair(const QString &text, qsizetype i)
     return i > 0 && i < text.size() && text[i].isLowSurrogate() && text[i - 1].isHighSurrogate();
 }
 
-} // namespace
-
-QString cut(const QString &text, qsizetype maxChars)
+QString bounded(const QString &text, qsizetype maxChars, bool keepLines)
 {
     QString out;
     if (maxChars < 1)
@@ -31,10 +29,22 @@ QString cut(const QString &text, qsizetype maxChars)
         out = text.first(head) + QChar(0x2026) + text.sliced(tail);
     }
     for (QChar &c : out) {
-        if (c.category() == QChar::Other_Control)
+        if (c.category() == QChar::Other_Control && !(keepLines && c == u'\n'))
             c = u' ';
     }
     return out;
+}
+
+} // namespace
+
+QString cut(const QString &text, qsizetype maxChars)
+{
+    return bounded(text, maxChars, false);
+}
+
+QString cutLines(const QString &text, qsizetype maxChars)
+{
+    return bounded(text, maxChars, true);
 }
 
 } // namespace showntext

@@ -3,6 +3,7 @@
 #include "folder_listing.h"
 #include "media_extensions.h"
 #include "settings.h"
+#include "shown_text.h"
 #include "whole_file.h"
 
 #include <QFile>
@@ -419,7 +420,8 @@ bool isSubtitlePath(const QString &path)
     return isSubtitleExtension(extOf(path));
 }
 
-QString titleOf(const QString &ref)
+namespace {
+QString fullTitleOf(const QString &ref)
 {
     if (!isUrl(ref)) {
         const QStringView comp = lastComponent(ref);
@@ -434,6 +436,14 @@ QString titleOf(const QString &ref)
     if (segments.isEmpty())
         return url.host();
     return QUrl::fromPercentEncoding(segments.back().toUtf8());
+}
+} // namespace
+
+QString titleOf(const QString &ref)
+{
+    // Shown in the window title, the queue, the cards: a name of any length from a playlist or a
+    // link must not be laid out whole (a window title of megabytes ends the X connection).
+    return showntext::cut(fullTitleOf(ref.left(kMaxLinkLength)));
 }
 
 bool fitsLimits(const QString &ref)

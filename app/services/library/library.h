@@ -38,7 +38,7 @@ bool isAudioPath(const QString &path);
 bool isSubtitlePath(const QString &path);
 // The name shown for a path (last component without its extension) or a link (last non-empty path
 // segment, percent-decoded, extension kept; the host when the path is empty; the text itself when
-// the link does not parse).
+// the link does not parse). Bounded for the screens as showntext::cut does it.
 QString titleOf(const QString &ref);
 
 // The longest link taken: far beyond any real address, far short of what would flood the memory

@@ -51,6 +51,9 @@ Dialog {
             font.pixelSize: Theme.fontBody
             lineHeight: 1.3
             wrapMode: Text.Wrap
+            // Whatever the server says, the buttons stay in the window.
+            maximumLineCount: 8
+            elide: Text.ElideRight
             color: Theme.muted
         }
     }

@@ -2,6 +2,7 @@
 
 #include "external_links.h"
 #include "kavro_catalogue.h"
+#include "shown_text.h"
 #include "update_check.h"
 
 #include <atomic>
@@ -69,8 +70,9 @@ void UpdatePrompt::check()
             [this](UpdateCheck::Result result, const QString &remote, const QString &own) {
                 m_check->deleteLater();
                 if (result == UpdateCheck::Result::Newer) {
-                    m_remote = remote;
-                    m_own = own;
+                    // The server's text: a version of 30 000 digits would fill the dialog.
+                    m_remote = showntext::cut(remote, showntext::kVersion);
+                    m_own = showntext::cut(own, showntext::kVersion);
                     emit textsChanged();
                 }
                 setStatus(Status::Done);

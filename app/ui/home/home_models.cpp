@@ -5,6 +5,7 @@
 #include "library.h"
 #include "quick_access.h"
 #include "settings.h"
+#include "shown_text.h"
 
 #include <QFileInfo>
 
@@ -60,8 +61,8 @@ void SavedPlaylistModel::refresh()
         // The handle names the playlist through renames and edits: its address is the row's key.
         const QString key = QString::number(quintptr(playlist.get()), 16);
         rows.append({key,
-                     {playlist->name, int(playlist->items.size()), homerules::fileCount(playlist->items.size()),
-                      QVariant::fromValue(playlist)}});
+                     {showntext::cut(playlist->name), int(playlist->items.size()),
+                      homerules::fileCount(playlist->items.size()), QVariant::fromValue(playlist)}});
     }
     sync(rows);
 }

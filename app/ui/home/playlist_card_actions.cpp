@@ -5,6 +5,7 @@
 #include "library.h"
 #include "player_controller.h"
 #include "settings.h"
+#include "shown_text.h"
 
 #include <QFileInfo>
 
@@ -32,8 +33,9 @@ QList<FileTypeGroup> PlaylistCardActions::exportGroups()
     return {{i18n::tr(QStringLiteral("Liste de lecture"), QStringLiteral("Playlist")), {QStringLiteral("m3u8")}}};
 }
 
-QString PlaylistCardActions::deleteQuestion(const QString &name)
+QString PlaylistCardActions::deleteQuestion(const QString &fullName)
 {
+    const QString name = showntext::cut(fullName);
     return i18n::tr(QStringLiteral("« ") + name + QStringLiteral(" » sera supprimée. Vos fichiers ne sont pas touchés."),
                     u'"' + name + QStringLiteral("\" will be deleted. Your files are not affected."));
 }
@@ -68,7 +70,7 @@ QFuture<void> PlaylistCardActions::renameAsync(const SavedPlaylistPtr &playlist)
     if (!playlist || !m_dialogs || !isShown())
         return futures::ready();
     const QString title = i18n::tr(QStringLiteral("Renommer la liste"), QStringLiteral("Rename the playlist"));
-    return m_dialogs->askPlaylistName(playlist->name, title)
+    return m_dialogs->askPlaylistName(showntext::cut(playlist->name), title)
         .then(this, [this, playlist](const std::optional<QString> &name) {
             if (name && isShown())
                 Playlists::instance()->rename(playlist, *name);
@@ -82,7 +84,8 @@ QFuture<void> PlaylistCardActions::exportAsync(const SavedPlaylistPtr &playlist,
     QPointer<QObject> cardShown(card);
     const bool watchCard = card != nullptr;
     const QString title = i18n::tr(QStringLiteral("Exporter en .m3u8"), QStringLiteral("Export as .m3u8"));
-    return m_dialogs->saveFile(title, homerules::exportFileName(playlist->name), exportGroups())
+    return m_dialogs
+        ->saveFile(title, homerules::exportFileName(showntext::cut(playlist->name)), exportGroups())
         .then(this, [this, playlist, cardShown, watchCard](const QString &chosen) {
             if (chosen.isEmpty())
                 return;

@@ -4,13 +4,15 @@
 #include "playlists.h"
 #include "settings.h"
 #include "shell_dialogs.h"
+#include "shown_text.h"
 
 #include <QPointer>
 
 using Name = std::optional<QString>;
 
-QString PlaylistDialogs::replaceQuestion(const QString &name)
+QString PlaylistDialogs::replaceQuestion(const QString &fullName)
 {
+    const QString name = showntext::cut(fullName);
     return i18n::tr(QStringLiteral("Une liste « ") + name + QStringLiteral(" » existe déjà."),
                     QStringLiteral("A playlist named \"") + name + QStringLiteral("\" already exists."));
 }

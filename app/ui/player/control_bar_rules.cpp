@@ -3,6 +3,7 @@
 #include "player_keys.h"
 #include "player_text.h"
 #include "settings.h"
+#include "shown_text.h"
 
 #include <cmath>
 
@@ -51,11 +52,12 @@ QVariantList realTracks(const QVariantList &tracks)
 
 QString trackLabel(const QString &title, const QString &language, int n)
 {
+    // Both come from the media file, which may hold anything.
     QStringList parts;
     if (!title.isEmpty())
-        parts << title;
+        parts << showntext::cut(title);
     if (!language.isEmpty())
-        parts << language.toUpper();
+        parts << showntext::cut(language.toUpper(), showntext::kTag);
     if (!parts.isEmpty())
         return parts.join(QStringLiteral(" · "));
     return tr(QStringLiteral("Piste "), QStringLiteral("Track ")) + QString::number(n);

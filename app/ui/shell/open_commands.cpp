@@ -7,6 +7,7 @@
 #include "player_controller.h"
 #include "playlist_dialogs.h"
 #include "settings.h"
+#include "shown_text.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -56,8 +57,11 @@ QList<FileTypeGroup> OpenCommands::folderFileGroups()
 
 QString OpenCommands::linkFromClipboard(const QString &clipboard)
 {
+    // Only a link that can be one: a clipboard of megabytes is not put into the field.
+    if (clipboard.size() > library::kMaxLinkLength + 1024)
+        return {};
     const QString text = clipboard.trimmed();
-    return library::isUrl(text) ? text : QString();
+    return library::isUrl(text) && library::fitsLimits(text) ? text : QString();
 }
 
 QString OpenCommands::linkToPlay(const QString &answer)
@@ -68,8 +72,9 @@ QString OpenCommands::linkToPlay(const QString &answer)
     return library::isUrl(text) ? text : QStringLiteral("https://") + text;
 }
 
-QString OpenCommands::playlistSavedText(const QString &name, bool created)
+QString OpenCommands::playlistSavedText(const QString &fullName, bool created)
 {
+    const QString name = showntext::cut(fullName);
     if (created)
         return i18n::tr(QStringLiteral("Liste « ") + name + QStringLiteral(" » créée"),
                         QStringLiteral("Playlist \"") + name + QStringLiteral("\" created"));

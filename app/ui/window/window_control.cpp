@@ -1,5 +1,7 @@
 #include "window_control.h"
 
+#include "shown_text.h"
+
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
@@ -72,8 +74,10 @@ QString WindowControl::title() const
 
 void WindowControl::setTitle(const QString &title)
 {
+    // The system's title bar, the task bar and the X server take a bounded title: one of megabytes
+    // ends the connection to the X server ("Maximum allowed requested length exceeded").
     if (m_window)
-        m_window->setTitle(title);
+        m_window->setTitle(showntext::cut(title, showntext::kWindowTitle));
 }
 
 QSize WindowControl::size() const

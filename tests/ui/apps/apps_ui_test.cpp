@@ -341,6 +341,31 @@ INSTANTIATE_TEST_SUITE_P(UpdateCheck, NothingShown,
                                            QuietCase{"ClosedPort", 0, ""}),
                          [](const auto &info) { return std::string(info.param.label); });
 
+// A version of 30 000 digits is newer, and the dialog says so in a line: its buttons stay in the
+// window and in reach.
+TEST(UpdateCheckUi, AVersionOfThousandsOfDigitsLeavesTheDialogsButtonsInTheWindow)
+{
+    useSettings(QStringLiteral("en"), true);
+    LocalHttpServer server;
+    ASSERT_TRUE(server.listen());
+    server.answer(200, "{\"player\":\"" + QByteArray(30000, '9') + "\"}");
+    DownloadServerGuard base(server.url());
+    UiSession session;
+    ASSERT_TRUE(session.ok());
+    ASSERT_TRUE(UiSession::waitFor([&] { return isOpen(session, "updateDialog"); }, 30000));
+    const QString text = textOf(session, QStringLiteral("updateDialogText"));
+    EXPECT_LT(text.size(), 300) << text.left(100).toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("99999\u202699999")));
+    const QSizeF window = session.window()->size();
+    for (const char *name : {"updateDownload", "updateLater"}) {
+        QQuickItem *button = session.waitForItem(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        const QRectF r = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+        EXPECT_TRUE(QRectF(QPointF(0, 0), window).contains(r))
+            << name << " at " << r.y() << ", window " << window.height();
+    }
+}
+
 // A server that never answers: the window keeps working while the check waits, and the check gives
 // up after its time-out without a word.
 TEST(UpdateCheckUi, ServerThatNeverAnswersLeavesTheWindowResponsive)

@@ -141,6 +141,21 @@ TEST_F(Models, SavedPlaylistsKeepTheirRowsThroughRenamesAndEdits)
     EXPECT_EQ(resets.size(), 0);
 }
 
+TEST_F(Models, NamesOfAnyLengthAreShownAndKeptBounded)
+{
+    // A name pasted by mistake is kept no longer than a card shows; one written in the file by
+    // hand is shown bounded.
+    Playlists::instance()->save(QString(100'000, u'n'), {u"/m/a.mkv"_s});
+    ASSERT_FALSE(Playlists::instance()->lists().isEmpty());
+    EXPECT_EQ(Playlists::instance()->lists().front()->name.size(), 200);
+    SavedPlaylistModel model;
+    Playlists::instance()->rename(model.playlistAt(0), QString(50'000, u'r'));
+    EXPECT_EQ(role(model, 0, "name").toString().size(), 200);
+    History::instance()->touch(u"https://example.com/"_s + QString(60'000, u'h'));
+    RecentModel recent;
+    EXPECT_EQ(role(recent, 0, "title").toString().size(), 200);
+}
+
 TEST_F(Models, QuickAccessFoldersAreLookedForAtEveryChange)
 {
     QDir profile(Settings::profileDir());

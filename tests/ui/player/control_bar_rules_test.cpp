@@ -55,6 +55,10 @@ TEST(ControlBarRules, TrackLabelsFromTitleLanguageOrPosition)
         {"language only", {}, u"fre"_s, 1, u"FRE"_s, u"FRE"_s},
         {"both", u"Director"_s, u"eng"_s, 3, u"Director · ENG"_s, u"Director · ENG"_s},
         {"neither", {}, {}, 2, u"Track 2"_s, u"Piste 2"_s},
+        // A file may name its tracks with anything, at any length.
+        {"huge title and language", QString(50'000, u't'), QString(5'000, u'l'), 1,
+         QString(100, u't') + QChar(0x2026) + QString(99, u't') + u" · LLLLLLLL\u2026LLLLLLL"_s,
+         QString(100, u't') + QChar(0x2026) + QString(99, u't') + u" · LLLLLLLL\u2026LLLLLLL"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -67,6 +67,21 @@ TEST(PlayerViewState, WindowTitleFollowsTheCurrentItemAndIsRestoredWhenTheViewGo
     EXPECT_EQ(f.window.title(), "KAVRO PLAYER");
 }
 
+TEST(PlayerViewState, TheWindowTitleOfANameOfAnyLengthStaysBounded)
+{
+    // A link's last segment can be the whole link: its title is cut, the program's name stays.
+    ViewFixture f;
+    const QString link =
+        QStringLiteral("https://example.com/") + QString(60'000, u'a') + QStringLiteral(".mp4");
+    f.controller->openAll({link});
+    PlayerViewState state;
+    f.attach(state);
+    EXPECT_LE(f.window.title().size(), 256);
+    EXPECT_TRUE(f.window.title().endsWith(QStringLiteral("a.mp4 - KAVRO PLAYER")))
+        << f.window.title().left(80).toStdString();
+    EXPECT_LE(state.title().size(), 200);
+}
+
 TEST(PlayerViewState, ClickTogglesPlayAndHomeStops)
 {
     ViewFixture f;

@@ -168,6 +168,9 @@ TEST_F(QueueModelTest, IdenticalPathsAreSeparateRowsWithTitlesAndKinds)
     for (int r = 0; r < 4; ++r)
         EXPECT_EQ(model.data(model.index(r), QueueModel::KindRole).toInt(), kinds[r]) << r;
     EXPECT_EQ(model.data(model.index(0), QueueModel::TitleRole).toString(), u"song"_s);
+    // A row's title is bounded whatever the link.
+    controller->openAll({u"https://example.com/"_s + QString(60'000, u'x')}, true);
+    EXPECT_EQ(model.data(model.index(4), QueueModel::TitleRole).toString().size(), 200);
 
     // Removing the first twin leaves the second, still current, as row 0.
     controller->removeAt(0);
