@@ -142,42 +142,42 @@ done
 stop_all
 
 # The other peers one after the other, for their violation counts.
-vlc_status="not installed"
+# peer NAME SERVICE COMMAND...: runs the peer; once it plays on the bus, the validator's findings
+# go to NAME.violations, else its status says why there are none.
+peer() {
+    local name=$1 service=$2
+    shift 2
+    "$@" >"$work/$name.log" 2>&1 &
+    pids+=($!)
+    if wait_playing "$service" "$!"; then
+        "$check" check "$service" >"$work/$name.violations" || true
+        echo "" >"$work/$name.status"
+    else
+        echo "did not come up" >"$work/$name.status"
+    fi
+    stop_all
+}
+echo "not installed" >"$work/vlc.status"
 if command -v vlc >/dev/null && id nobody >/dev/null 2>&1; then
     mkdir -p "$work/nobody" && chown nobody "$work/nobody" && chmod 700 "$work/nobody"
     # The display's cookie, readable by nobody.
     cp "${XAUTHORITY:-$HOME/.Xauthority}" "$work/xauth" 2>/dev/null || : >"$work/xauth"
     chmod 644 "$work/xauth"
-    runuser -u nobody -- env HOME="$work/nobody" XDG_RUNTIME_DIR="$work/nobody" XDG_CONFIG_HOME="$work/nobody" \
-        XDG_CACHE_HOME="$work/nobody" DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" \
-        PULSE_SERVER="$PULSE_SERVER" DISPLAY="$DISPLAY" XAUTHORITY="$work/xauth" \
-        vlc -I dummy --control=dbus --no-video-title-show "$work/clips/a.mkv" "$work/clips/b.mkv" \
-        >"$work/vlc.log" 2>&1 &
-    pids+=($!)
-    if wait_playing org.mpris.MediaPlayer2.vlc "$!"; then
-        "$check" check org.mpris.MediaPlayer2.vlc >"$work/vlc.violations" || true
-        vlc_status=""
-    else
-        vlc_status="did not come up"
-    fi
-    stop_all
+    peer vlc org.mpris.MediaPlayer2.vlc runuser -u nobody -- env HOME="$work/nobody" \
+        XDG_RUNTIME_DIR="$work/nobody" XDG_CONFIG_HOME="$work/nobody" XDG_CACHE_HOME="$work/nobody" \
+        DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" PULSE_SERVER="$PULSE_SERVER" DISPLAY="$DISPLAY" \
+        XAUTHORITY="$work/xauth" vlc -I dummy --control=dbus --no-video-title-show "$work/clips/a.mkv" \
+        "$work/clips/b.mkv"
 fi
-haruna_status="not installed"
+echo "not installed" >"$work/haruna.status"
 if command -v haruna >/dev/null; then
-    haruna "$work/clips/a.mkv" >"$work/haruna.log" 2>&1 &
-    pids+=($!)
-    if wait_playing org.mpris.MediaPlayer2.haruna "$!"; then
-        "$check" check org.mpris.MediaPlayer2.haruna >"$work/haruna.violations" || true
-        haruna_status=""
-    else
-        haruna_status="did not come up"
-    fi
-    stop_all
+    peer haruna org.mpris.MediaPlayer2.haruna haruna "$work/clips/a.mkv"
 fi
 
-python3 - "$work" "$vlc_status" "$haruna_status" <<'EOF'
+python3 - "$work" <<'EOF'
 import statistics, sys
-work, vlc_status, haruna_status = sys.argv[1:]
+work = sys.argv[1]
+status = lambda who: open(f"{work}/{who}.status").read().strip()
 samples = {}
 for line in open(f"{work}/samples"):
     who, kind, ms = line.split()
@@ -197,7 +197,7 @@ def violations(who, status):
     return len(lines), lines
 print("MPRIS violations found by the validator:")
 for who, label, status in (("kavro", "kavro_player (goal: 0)", ""), ("mpv", "mpv + mpv-mpris", ""),
-                           ("vlc", "VLC (as nobody)", vlc_status), ("haruna", "Haruna", haruna_status)):
+                           ("vlc", "VLC (as nobody)", status("vlc")), ("haruna", "Haruna", status("haruna"))):
     count, lines = violations(who, status)
     if count is None:
         print(f"  {label:24s} {lines}")
