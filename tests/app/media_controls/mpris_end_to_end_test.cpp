@@ -1,8 +1,8 @@
 // The real kavro_player under Xvfb on a private session bus, seen and driven as a desktop does:
 // the MPRIS service checked against the specification's interfaces, GetAll, PlayPause, SetPosition,
 // Seek and Next through D-Bus, playerctl as a black-box client, a second instance's own name, the
-// cover art of a sound file, Quit saving like the close button, and a media key acting once
-// whether the window or the desktop's key daemon receives it.
+// cover art of a sound file, Raise bringing a minimised window back, Quit saving like the close
+// button, and a media key acting once whether the window or the desktop's key daemon receives it.
 #include "media_fixtures.h"
 #include "mpris_validator.h"
 #include "real_player.h"
@@ -13,6 +13,7 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QImage>
+#include <QScopeGuard>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -228,6 +229,35 @@ TEST_F(MprisEndToEnd, ASoundFilesCoverIsOfferedFromTheCache)
     EXPECT_TRUE(url.toLocalFile().contains("KAVRO PLAYER/covers")) << qPrintable(url.toLocalFile());
     const QImage cover(url.toLocalFile());
     EXPECT_EQ(cover.size(), QSize(300, 200));
+}
+
+TEST_F(MprisEndToEnd, RaiseBringsAMinimisedWindowBack)
+{
+    // Minimising needs a window manager, as on a desktop: Debian's openbox, stopped by its own id.
+    QProcess manager;
+    manager.setProcessEnvironment(env);
+    manager.start("openbox", {"--sm-disable"});
+    ASSERT_TRUE(manager.waitForStarted(10000)) << "openbox is missing";
+    const auto stopManager = qScopeGuard([&] {
+        ::kill(pid_t(manager.processId()), SIGTERM);
+        if (!manager.waitForFinished(10000))
+            manager.kill();
+        manager.waitForFinished();
+    });
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
+        },
+        20000));
+    startPlaying({clipA});
+    const QString window = visibleWindowsOf(this->first->processId()).value(0);
+    ASSERT_FALSE(window.isEmpty());
+    run("xdotool", {"windowminimize", "--sync", window});
+    ASSERT_TRUE(waitFor([&] { return visibleWindowsOf(this->first->processId()).isEmpty(); }, 20000))
+        << "the window manager did not minimise the window";
+    QDBusMessage raise = QDBusMessage::createMethodCall(kName, kPath, "org.mpris.MediaPlayer2", "Raise");
+    ASSERT_EQ(client->call(raise, QDBus::Block, 5000).type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(waitFor([&] { return visibleWindowsOf(this->first->processId()).contains(window); }, 20000));
 }
 
 TEST_F(MprisEndToEnd, QuitClosesTheWindowAndSavesThePosition)
