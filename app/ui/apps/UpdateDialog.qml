@@ -16,6 +16,7 @@ Dialog {
     anchors.centerIn: parent
     width: Math.min(460, parent ? parent.width - 64 : 460)
     modal: true
+    Overlay.modal: ModalVeil {}
     focus: true
     padding: 24
     topPadding: 24

@@ -12,6 +12,7 @@ Dialog {
 
     objectName: "settingsDialog"
     modal: true
+    Overlay.modal: ModalVeil {}
     width: Theme.settingsDialogWidth
     anchors.centerIn: Overlay.overlay
     padding: Theme.spacingHuge

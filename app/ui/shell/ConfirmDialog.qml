@@ -18,6 +18,7 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
+    Overlay.modal: ModalVeil {}
     focus: true
 
     onAboutToShow: answered = false

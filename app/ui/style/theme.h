@@ -86,6 +86,7 @@ class KAVRO_APP_EXPORT Theme : public QObject
     Q_PROPERTY(int titleBarHeight READ titleBarHeight CONSTANT)
     Q_PROPERTY(int titleMinimumWidth READ titleMinimumWidth CONSTANT)
     Q_PROPERTY(int resizeBorder READ resizeBorder CONSTANT)
+    Q_PROPERTY(QColor modalVeil READ modalVeil CONSTANT)
     Q_PROPERTY(int resizeCorner READ resizeCorner CONSTANT)
     Q_PROPERTY(int titleBarOverlayHeight READ titleBarOverlayHeight CONSTANT)
     Q_PROPERTY(int logoSize READ logoSize CONSTANT)
@@ -231,6 +232,8 @@ public:
     // The frameless window's resize zones: along each edge, and the longer reach of the corners.
     static int resizeBorder() { return 6; }
     static int resizeCorner() { return 14; }
+    // What modal dialogs dim the window with: black at 54 %, in both modes.
+    static QColor modalVeil() { return QColor(0, 0, 0, 138); }
     static int titleBarOverlayHeight() { return 60; }
     static int logoSize() { return 26; }
     static int chipGroupHeight() { return 32; }

@@ -22,6 +22,8 @@ ApplicationWindow {
     Material.foreground: Theme.text
     color: Theme.pageBackground
     title: "KAVRO PLAYER"
+    // Texts are shown as written: the Material buttons would put them in capitals.
+    font.capitalization: Font.MixedCase
 
     onRootChanged: {
         if (root) {

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -340,9 +341,21 @@ TEST_F(HomeUi, PlaylistCardMenuRenamesAndDeletesThroughTheRealDialogs)
     ASSERT_TRUE(closed("playlistNameDialog"));
 
     // Delete (entry 4): Cancel keeps it, Delete removes it; the clip stays on disk.
+    const QPoint corner(4, session.window()->height() - 4);
+    const QColor undimmed = session.grab().pixelColor(corner);
     ASSERT_TRUE(openMenuAndChoose(4));
     QQuickItem *cancel = session.waitForItem(u"confirmCancel"_s);
     ASSERT_NE(cancel, nullptr);
+    // The buttons read as written, not in capitals.
+    for (const QString &name : {u"confirmCancel"_s, u"confirmAccept"_s})
+        EXPECT_NE(session.find(name)->property("font").value<QFont>().capitalization(), QFont::AllUppercase)
+            << name.toStdString();
+    // The window behind is dimmed with black (54 %), not washed with a grey.
+    const auto dimmed = [&](int channel, int before) { return std::abs(channel - before * 117 / 255) <= 3; };
+    EXPECT_TRUE(UiSession::waitFor([&] {
+        const QColor c = session.grab().pixelColor(corner);
+        return dimmed(c.red(), undimmed.red()) && dimmed(c.green(), undimmed.green()) && dimmed(c.blue(), undimmed.blue());
+    })) << session.grab().pixelColor(corner).name().toStdString() << " over " << undimmed.name().toStdString();
     EXPECT_EQ(session.find(u"confirmText"_s)->property("text").toString(),
               u"\"Other\" will be deleted. Your files are not affected."_s);
     session.click(cancel);
