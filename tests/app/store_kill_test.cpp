@@ -68,12 +68,13 @@ std::optional<int> settingsValue(const json &doc)
 {
     static const char *const accents[] = {"emerald", "orange", "red",  "pink",
                                           "violet",  "blue",   "teal", "graphite"};
-    if (!doc.is_object() || doc.size() != 6 || !doc["volume"].is_number_float())
+    if (!doc.is_object() || doc.size() != 7 || !doc["volume"].is_number_float())
         return std::nullopt;
     const int v = int(doc["volume"].get<double>());
     const json expected = {{"lang", v % 2 ? "fr" : "en"}, {"accent", accents[v % 8]},
                            {"sidebar", (v & 2) != 0},     {"dark", (v & 4) != 0},
-                           {"volume", double(v)},         {"resume", (v & 8) != 0}};
+                           {"volume", double(v)},         {"resume", (v & 8) != 0},
+                           {"previews", (v & 16) != 0}};
     return doc == expected ? std::optional<int>(v) : std::nullopt;
 }
 

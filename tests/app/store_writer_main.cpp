@@ -40,6 +40,7 @@ int main(int argc, char **argv)
         settings.update({.accent = palette[v % palette.size()].key,
                          .dark = (v & 4) != 0,
                          .lang = QString(v % 2 ? "fr" : "en"),
+                         .previews = (v & 16) != 0,
                          .resume = (v & 8) != 0,
                          .sidebar = (v & 2) != 0});
         settings.rememberVolume(v);
