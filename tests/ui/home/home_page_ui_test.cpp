@@ -20,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -216,11 +218,21 @@ TEST_F(HomeUi, OnceShownTheStillHomeScreenIsNotDrawnAgain)
     UiSession session;
     ASSERT_TRUE(session.ok());
     ASSERT_NE(session.waitForItem(u"openCard"_s), nullptr);
-    QTest::qWait(500); // the pictures are read in the background and drawn when they come
+    // The pictures are read in the background and drawn when they come (later on a loaded machine):
+    // once none is still loading, the frame that draws them goes by first.
+    const std::function<bool(QQuickItem *)> loading = [&](QQuickItem *item) {
+        if (item->inherits("QQuickImage") && item->property("status").toInt() == 2 /* Image.Loading */)
+            return true;
+        const QList<QQuickItem *> children = item->childItems();
+        return std::any_of(children.begin(), children.end(), loading);
+    };
+    ASSERT_TRUE(UiSession::waitFor([&] { return !loading(session.window()->contentItem()); }, 20000));
 
     std::atomic<int> swapped = 0; // counted on the render thread
     QObject::connect(session.window(), &QQuickWindow::frameSwapped, session.window(), [&] { ++swapped; },
                      Qt::DirectConnection);
+    UiSession::waitFor([&] { return swapped.load() > 0; }, 500);
+    swapped = 0;
     QTest::qWait(1500);
     EXPECT_LE(swapped.load(), 2) << "the window was drawn while nothing on it changed";
 
