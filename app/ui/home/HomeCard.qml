@@ -21,7 +21,7 @@ Item {
 
     signal tapped()
 
-    implicitHeight: 70
+    implicitHeight: HomeGrid.cardHeight
     height: implicitHeight
     opacity: inert ? 0.5 : 1
 

@@ -115,6 +115,7 @@ Item {
             }
 
             Column {
+                id: playlistsSection
                 width: parent.width
                 spacing: Theme.spacingLarge
 
@@ -129,20 +130,37 @@ Item {
                     onTriggered: page.shell.commands.newPlaylist()
                 }
 
-                Flow {
+                // Only the cards in view exist (ShownCellsModel): a collection of thousands of playlists
+                // builds what fits on the screen, not every card.
+                Item {
                     id: playlistGrid
                     objectName: "playlistGrid"
                     width: parent.width
                     visible: savedPlaylists.count > 0
-                    spacing: HomeGrid.gap
-                    readonly property real cell: HomeGrid.cellWidth(width, HomeGrid.cardColumns(width))
+                    readonly property int columns: HomeGrid.cardColumns(width)
+                    readonly property real cell: HomeGrid.cellWidth(width, columns)
+                    readonly property real rowHeight: HomeGrid.cardHeight
+                    height: HomeGrid.gridHeight(savedPlaylists.count, columns, rowHeight)
+                    // Where the grid starts in the page's scrolled content.
+                    readonly property real topInPage: column.y + playlistsSection.y + y
+
+                    ShownCellsModel {
+                        id: shownPlaylists
+                        source: savedPlaylists
+                        columns: playlistGrid.columns
+                        rowHeight: playlistGrid.rowHeight
+                        viewTop: scroller.contentY - playlistGrid.topInPage
+                        viewBottom: scroller.contentY + scroller.height - playlistGrid.topInPage
+                    }
 
                     Repeater {
-                        model: savedPlaylists
+                        model: shownPlaylists
                         delegate: PlaylistCard {
                             id: card
-                            required property int index
-                            objectName: "playlistCard_" + index
+                            required property int cell
+                            objectName: "playlistCard_" + cell
+                            x: (cell % playlistGrid.columns) * (playlistGrid.cell + HomeGrid.gap)
+                            y: Math.floor(cell / playlistGrid.columns) * (playlistGrid.rowHeight + HomeGrid.gap)
                             width: playlistGrid.cell
                             iconFace: sharedIconFace
                             onPlayRequested: page.shell.playlistActions.run("play", playlist, card)

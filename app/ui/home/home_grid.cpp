@@ -21,3 +21,8 @@ qreal HomeGrid::cellWidth(qreal width, int columns) const
 {
     return homerules::cellWidth(width, columns);
 }
+
+qreal HomeGrid::gridHeight(int count, int columns, qreal rowHeight) const
+{
+    return homerules::gridHeight(count, columns, rowHeight);
+}

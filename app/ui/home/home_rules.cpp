@@ -26,6 +26,31 @@ double cellWidth(double width, int columns, double gap)
     return std::max(0.0, (width - gap * (columns - 1)) / columns);
 }
 
+double gridHeight(int count, int columns, double rowHeight, double gap)
+{
+    if (count <= 0)
+        return 0;
+    const int rows = (count + std::max(columns, 1) - 1) / std::max(columns, 1);
+    return rows * rowHeight + (rows - 1) * gap;
+}
+
+CellRange shownCells(int count, int columns, double rowHeight, double top, double bottom, double gap)
+{
+    columns = std::max(columns, 1);
+    const double pitch = rowHeight + gap;
+    if (count <= 0 || pitch <= 0 || bottom <= top || !std::isfinite(top) || !std::isfinite(bottom))
+        return {};
+    const int rows = (count + columns - 1) / columns;
+    // The rows from the one at the top to the one at the bottom, and one more on either side.
+    const double firstRow = std::floor(top / pitch) - 1;
+    const double lastRow = std::floor(bottom / pitch) + 1;
+    if (lastRow < 0 || firstRow >= rows)
+        return {};
+    const int first = int(std::max(0.0, firstRow));
+    const int last = int(std::min(double(rows - 1), lastRow));
+    return {first * columns, std::min(count - 1, (last + 1) * columns - 1)};
+}
+
 QString recentDetail(const HistoryEntry &entry, bool missing)
 {
     if (missing)

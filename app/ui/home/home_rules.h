@@ -16,6 +16,11 @@ namespace homerules {
 
 // The gap between cards and between tiles, in both directions.
 constexpr double gridGap() { return 12; }
+// The height of a card (recent item, playlist): the grids' rows.
+constexpr double cardHeight()
+{
+    return 70;
+}
 
 // Card grids: floor(width / 300) columns, at least 1 and at most 4.
 KAVRO_APP_EXPORT int cardColumns(double width);
@@ -23,6 +28,20 @@ KAVRO_APP_EXPORT int cardColumns(double width);
 KAVRO_APP_EXPORT int tileColumns(double width);
 // The width of one cell when `columns` cells share `width`, `gap` apart.
 KAVRO_APP_EXPORT double cellWidth(double width, int columns, double gap = gridGap());
+
+// A grid of `count` cells in rows of `columns`, each row `rowHeight` high and `gap` apart: its
+// height, and the cells that lie between `top` and `bottom` (in the grid's own coordinates), with
+// one more row above and below so that a scroll never shows a hole. Only those cells are made, so
+// a grid of 20 000 playlists costs what the rows on screen cost.
+KAVRO_APP_EXPORT double gridHeight(int count, int columns, double rowHeight, double gap = gridGap());
+struct CellRange
+{
+    int first = 0;
+    int last = -1; // below first: none
+    bool operator==(const CellRange &) const = default;
+};
+KAVRO_APP_EXPORT CellRange shownCells(int count, int columns, double rowHeight, double top, double bottom,
+                                      double gap = gridGap());
 
 // The second line of a recent card: "File not found", "Finished", "3:20 left", "Link", the
 // duration, or nothing, first match wins. `missing` is a local file that no longer exists.

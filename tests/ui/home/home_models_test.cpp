@@ -5,6 +5,7 @@
 #include "language_guard.h"
 #include "playlists.h"
 #include "settings.h"
+#include "shown_cells_model.h"
 
 #include <QDir>
 #include <QFile>
@@ -154,6 +155,39 @@ TEST_F(Models, NamesOfAnyLengthAreShownAndKeptBounded)
     History::instance()->touch(u"https://example.com/"_s + QString(60'000, u'h'));
     RecentModel recent;
     EXPECT_EQ(role(recent, 0, "title").toString().size(), 200);
+}
+
+TEST_F(Models, TheGridsShownCellsFollowTheViewAndTheStoreRowByRow)
+{
+    for (int i = 9; i >= 0; --i)
+        Playlists::instance()->save(u"P%1"_s.arg(i), {u"/m/a.mkv"_s});
+    SavedPlaylistModel lists;
+    ShownCellsModel shown;
+    shown.setColumns(2);
+    shown.setRowHeight(70);
+    shown.setViewTop(0);
+    shown.setViewBottom(70); // row 0 in view, row 1 around it
+    shown.setSource(&lists);
+    const auto names = [&] {
+        QStringList out;
+        for (int r = 0; r < shown.rowCount(); ++r)
+            out << shown.data(shown.index(r, 0), lists.roleNames().key("name")).toString() + u'@' +
+                       shown.data(shown.index(r, 0), ShownCellsModel::CellRole).toString();
+        return out;
+    };
+    EXPECT_EQ(names(), (QStringList{u"P0@0"_s, u"P1@1"_s, u"P2@2"_s, u"P3@3"_s}));
+
+    QSignalSpy resets(&shown, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&shown, &QAbstractItemModel::rowsInserted);
+    // Scrolled by two rows: the rows left behind go, the new ones come, nothing is rebuilt.
+    shown.setViewTop(164);
+    shown.setViewBottom(234);
+    EXPECT_EQ(names(), (QStringList{u"P2@2"_s, u"P3@3"_s, u"P4@4"_s, u"P5@5"_s, u"P6@6"_s, u"P7@7"_s}));
+    EXPECT_GT(inserted.size(), 0);
+    // A playlist created (the newest first) shifts every row: the view shows what is now there.
+    Playlists::instance()->save(u"New"_s, {u"/m/b.mkv"_s});
+    EXPECT_EQ(names(), (QStringList{u"P1@2"_s, u"P2@3"_s, u"P3@4"_s, u"P4@5"_s, u"P5@6"_s, u"P6@7"_s}));
+    EXPECT_EQ(resets.size(), 0);
 }
 
 TEST_F(Models, QuickAccessFoldersAreLookedForAtEveryChange)

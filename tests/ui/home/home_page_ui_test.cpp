@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -137,6 +138,61 @@ TEST_F(HomeUi, SeededStoresShowEverySectionWithItsTitlesAndCounts)
     EXPECT_EQ(textOf(harbour, "cardDetail"), u"Reste 0:01"_s);
     EXPECT_NE(visibleText(session, u"Mes listes de lecture"_s), nullptr);
     EXPECT_NE(visibleText(session, u"Reprendre"_s), nullptr);
+}
+
+// 20 000 saved playlists: only the cards in view are made, wherever the page is scrolled, and the
+// window answers at once (building every card took over 20 s and gigabytes).
+TEST_F(HomeUi, ThousandsOfPlaylistsMakeOnlyTheCardsInViewAndTheLastOneIsReachable)
+{
+    constexpr int kLists = 20'000;
+    QByteArray file = "[";
+    for (int i = 0; i < kLists; ++i)
+        file += (i ? "," : "") + QByteArray(R"({"name":"List )") + QByteArray::number(i) +
+                R"(","items":["/m/a.mkv"]})";
+    file += "]";
+    {
+        QFile out(Playlists::instance()->filePath());
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(out).absolutePath()));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(out.write(file), file.size());
+    }
+    Playlists::instance()->load();
+    ASSERT_EQ(Playlists::instance()->lists().size(), kLists);
+
+    UiSession session;
+    ASSERT_TRUE(session.ok());
+    QQuickItem *first = session.waitForItem(u"playlistCard_0"_s);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(textOf(first, "cardTitle"), u"List 0"_s);
+    QQuickItem *page = session.find(u"homePage"_s);
+    const auto cards = [&] {
+        int n = 0;
+        UiSession::findVisibleUnder(page, [&](QQuickItem *item) {
+            n += item->objectName().startsWith(u"playlistCard_"_s);
+            return false;
+        });
+        return n;
+    };
+    EXPECT_LT(cards(), 100);
+
+    // Scrolled to the very end: the last card is there, and still only a few exist.
+    QQuickItem *scroller = session.find(u"homeScroller"_s);
+    ASSERT_NE(scroller, nullptr);
+    scroller->setProperty("contentY", scroller->property("contentHeight").toReal() - scroller->height());
+    QQuickItem *last = session.waitForItem(u"playlistCard_%1"_s.arg(kLists - 1));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(textOf(last, "cardTitle"), u"List %1"_s.arg(kLists - 1));
+    EXPECT_TRUE(UiSession::waitFor([&] { return session.find(u"playlistCard_0"_s) == nullptr; }))
+        << "the cards scrolled away are still there";
+    EXPECT_LT(cards(), 100);
+
+    // The page answers: a tap plays the last playlist's item at once.
+    const QString clip = q(media.video("Tail.mkv", 3));
+    Playlists::instance()->addTo(Playlists::instance()->lists().back(), {clip});
+    session.click(last);
+    EXPECT_TRUE(
+        UiSession::waitFor([&] { return session.window()->title() == u"Tail - KAVRO PLAYER"_s; }, 30000))
+        << session.window()->title().toStdString();
 }
 
 TEST_F(HomeUi, ClearAllEmptiesTheHistoryAtOnce)

@@ -66,6 +66,38 @@ TEST(HomeRules, GridColumnsAndCellWidths)
     EXPECT_DOUBLE_EQ(homerules::cellWidth(500, 1), 500);
 }
 
+TEST(HomeRules, AGridMakesOnlyTheCellsInViewAndOneRowAround)
+{
+    // Rows 70 high, 12 apart: a row every 82.
+    EXPECT_DOUBLE_EQ(homerules::gridHeight(0, 3, 70), 0);
+    EXPECT_DOUBLE_EQ(homerules::gridHeight(1, 3, 70), 70);
+    EXPECT_DOUBLE_EQ(homerules::gridHeight(7, 3, 70), 3 * 70 + 2 * 12);
+    EXPECT_DOUBLE_EQ(homerules::gridHeight(20'000, 3, 70), 6667 * 70 + 6666 * 12.0);
+    using homerules::CellRange;
+    const struct
+    {
+        const char *name;
+        int count, columns;
+        double top, bottom;
+        CellRange range;
+    } cases[] = {
+        {"the first screen, from above the grid", 20'000, 3, -500, 400, {0, 3 * 6 - 1}},
+        {"mid-way", 20'000, 3, 82 * 100 + 10, 82 * 105, {3 * 99, 3 * 107 - 1}},
+        {"the end, the last row short", 20'000, 3, 82 * 6660, 82 * 6667, {3 * 6659, 19'999}},
+        {"above the grid", 100, 3, -2000, -200, {}},
+        {"below the grid", 100, 3, 82 * 40, 82 * 50, {}},
+        {"just below its last row", 100, 3, 82 * 34 - 12, 82 * 40, {3 * 32, 99}},
+        {"one column", 10, 1, 0, 82, {0, 2}},
+        {"nothing", 0, 3, 0, 1000, {}},
+        {"no height to show", 100, 3, 300, 300, {}},
+    };
+    for (const auto &c : cases) {
+        const CellRange got = homerules::shownCells(c.count, c.columns, 70, c.top, c.bottom);
+        EXPECT_EQ(got.first, c.range.first) << c.name;
+        EXPECT_EQ(got.last, c.range.last) << c.name;
+    }
+}
+
 TEST(HomeRules, FileCountUsesTheSingularForZeroAndOne)
 {
     const std::tuple<int, QString, QString> cases[] = {
