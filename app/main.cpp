@@ -57,5 +57,8 @@ int kavro_app_main(int argc, char **argv)
         sessionend::finishPendingWrites();
         return 0;
     }
-    return app.exec();
+    sessionend::guardLoopExit();
+    const int code = app.exec();
+    sessionend::loopEnded();
+    return code;
 }

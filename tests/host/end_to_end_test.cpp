@@ -313,6 +313,63 @@ TEST_F(EndToEnd, TermAndHangUpSaveLikeAWindowCloseBeforeTheProgramEnds)
     }
 }
 
+// The X server goes away under a playing player (a session that ends), a few times over, with and
+// without a SIGTERM just before: the program ends without crashing, and when the signal came first it
+// had saved what a close saves. (Qt ends the process with exit() from inside its loop when its
+// display goes; destroying the program's statics under the threads that still ran crashed it, now
+// and then, with "double free or corruption" or a segmentation fault.)
+TEST_F(EndToEnd, LosingTheDisplayEndsCleanlyAndASignalBeforeItSaves)
+{
+    MediaFixtures media;
+    const QString clip = q(media.video({.name = "Session.mkv", .seconds = 60, .width = 160, .height = 120}));
+    enableProbe();
+    for (int round = 0; round < 6; ++round) {
+        QFile::remove(probePath());
+        const bool signalFirst = round % 2 == 1;
+        // A display of this round's own, to take away.
+        int display = 150 + int(QRandomGenerator::global()->bounded(400));
+        while (QFileInfo::exists(QString("/tmp/.X11-unix/X%1").arg(display)))
+            ++display;
+        QProcess xvfb;
+        xvfb.start("Xvfb", {QString(":%1").arg(display), "-screen", "0", "800x600x24", "-nolisten", "tcp"});
+        ASSERT_TRUE(xvfb.waitForStarted(10000));
+        ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(QString("/tmp/.X11-unix/X%1").arg(display)); }, 20000));
+
+        QTemporaryDir data;
+        ASSERT_TRUE(data.isValid());
+        QProcessEnvironment roundEnv = env;
+        roundEnv.insert("APPDATA", data.path());
+        roundEnv.insert("DISPLAY", QString(":%1").arg(display));
+        const QString folder = data.path() + "/KAVRO PLAYER";
+        QProcess player;
+        player.setProcessEnvironment(roundEnv);
+        player.setProcessChannelMode(QProcess::ForwardedChannels);
+        player.start(KAVRO_PLAYER_PATH, {clip});
+        ASSERT_TRUE(player.waitForStarted(10000));
+        // Playing for a while (the probe reads the position the player holds).
+        ASSERT_TRUE(waitFor([&] { return probe().state.value("position").toDouble() >= 1.5; }, 60000))
+            << "round " << round;
+
+        // The signal first, the display a moment later, while the program ends (a session's end).
+        if (signalFirst) {
+            ::kill(pid_t(player.processId()), SIGTERM);
+            QTest::qWait(20 * (round + 1));
+        }
+        ::kill(pid_t(xvfb.processId()), SIGKILL);
+        xvfb.waitForFinished(10000);
+        // (It may have ended already, while the test waited.)
+        ASSERT_TRUE(player.state() == QProcess::NotRunning || player.waitForFinished(30000))
+            << "round " << round << ": the player did not end";
+        EXPECT_EQ(player.exitStatus(), QProcess::NormalExit) << "round " << round << ": crashed";
+        if (signalFirst) {
+            const auto items = historyItems(folder);
+            ASSERT_EQ(items.size(), 1) << "round " << round;
+            EXPECT_GE(items.first().position, 1000) << "round " << round << ": the position at the end";
+            EXPECT_TRUE(QFileInfo::exists(folder + "/settings.json")) << "round " << round << ": settings saved";
+        }
+    }
+}
+
 // The player killed outright while it plays (the history is written every 5 s meanwhile): the file
 // is always whole, and the next start reads it. Killed at a random moment each time.
 TEST_F(EndToEnd, PlayerKilledDuringPlaybackLeavesAHistoryTheNextStartReads)

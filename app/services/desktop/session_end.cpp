@@ -9,6 +9,8 @@
 #include <QWindow>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 
 namespace sessionend {
 
@@ -16,6 +18,7 @@ void watchPlatform(); // session_end_unix.cpp / session_end_win.cpp
 
 namespace {
 bool g_requested = false;
+bool g_inLoop = false;
 std::atomic<bool> g_signalled{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 } // namespace
@@ -61,6 +64,35 @@ void endNow()
     finishPendingWrites();
     if (!closing)
         QCoreApplication::quit();
+}
+
+namespace {
+
+// Registered just before the event loop starts, so it runs before any destructor that exit() would
+// run: the toolkit ended the process from inside the loop.
+void onExitFromTheLoop()
+{
+    if (!g_inLoop)
+        return;
+    g_inLoop = false;
+    finishPendingWrites();
+    std::fflush(nullptr);
+    // Destroying the program's statics now, under the render thread and the engine's threads that
+    // still run, crashed it ("double free or corruption", segmentation faults).
+    std::_Exit(EXIT_FAILURE);
+}
+
+} // namespace
+
+void guardLoopExit()
+{
+    static const bool registered = std::atexit(onExitFromTheLoop) == 0;
+    g_inLoop = registered;
+}
+
+void loopEnded()
+{
+    g_inLoop = false;
 }
 
 void watch()

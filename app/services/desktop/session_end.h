@@ -28,4 +28,10 @@ bool endSignalled() noexcept;
 // running on a worker). Part of endNow(); also run when the application is about to quit.
 void finishPendingWrites();
 
+// Around the event loop. Qt ends the process with exit() from inside the loop when the display
+// goes away (the X server ended with the session): the stores' pending writes are finished and the
+// process ends at once, without destroying what other threads still use.
+void guardLoopExit();
+void loopEnded();
+
 } // namespace sessionend
