@@ -11,7 +11,8 @@ Popup {
     id: menu
 
     // The entries in order: { value, label, ticked (optional), icon (optional: a name in Icons,
-    // such as "add"), or glyph and glyphFont (optional: a code of Icons and its font) }.
+    // such as "add"), or glyph and glyphFont (optional: a code of Icons and its font), detail
+    // (optional: a muted text at the right end, such as a chapter's start) }.
     property var entries: []
     // The item the menu opens from.
     property Item trigger: null
@@ -49,6 +50,7 @@ Popup {
         const count = entries.length
         if (count > 0)
             current = current < 0 ? (delta > 0 ? 0 : count - 1) : (current + delta + count) % count
+        scope.reveal(current)
     }
 
     objectName: "popupMenu"
@@ -70,12 +72,20 @@ Popup {
             trigger.menuShown = false
     }
     onAboutToShow: {
+        scope.offset = 0
         closing = false
         if (trigger && trigger.menuShown !== undefined)
             trigger.menuShown = true
         current = -1
         hasChoice = false
         returnFocus = trigger && trigger.Window.activeFocusItem ? trigger.Window.activeFocusItem : null
+    }
+    // A long list opens on its ticked row (the chapter being played).
+    onOpened: {
+        for (let i = 0; i < entries.length; ++i) {
+            if (entries[i].ticked === true)
+                scope.reveal(i)
+        }
     }
     onClosed: {
         closing = false
@@ -94,6 +104,35 @@ Popup {
     }
 
     contentItem: FocusScope {
+        id: scope
+
+        // A list taller than the window (a film's many chapters) scrolls inside the menu, by the
+        // wheel and by the keyboard's current row; any other menu shows its rows as they are.
+        readonly property real room: menu.parent && menu.parent.Window.window
+                                     ? menu.parent.Window.height - 2 * menu.margins - menu.topPadding
+                                       - menu.bottomPadding
+                                     : rows.implicitHeight
+        readonly property bool scrolls: rows.implicitHeight > room
+        // How far the rows are scrolled up.
+        property real offset: 0
+        function scrollTo(y) {
+            offset = Math.max(0, Math.min(y, rows.implicitHeight - height))
+        }
+        function reveal(index) {
+            // The column's children hold the repeater too: the row is found by its name.
+            let row = null
+            for (let i = 0; i < rows.children.length; ++i) {
+                if (rows.children[i].objectName === "menuRow_" + index)
+                    row = rows.children[i]
+            }
+            if (!scrolls || !row)
+                return
+            if (row.y < offset)
+                scrollTo(row.y)
+            else if (row.y + row.height > offset + height)
+                scrollTo(row.y + row.height - height)
+        }
+
         // The widest label decides (the rows themselves take the menu's width).
         implicitWidth: {
             let widest = Theme.menuMinWidth
@@ -101,7 +140,8 @@ Popup {
                 widest = Math.max(widest, rows.children[i].implicitWidth)
             return widest
         }
-        implicitHeight: rows.implicitHeight
+        implicitHeight: scrolls ? room : rows.implicitHeight
+        clip: scrolls
         focus: true
 
         Keys.onUpPressed: menu.step(-1)
@@ -109,8 +149,15 @@ Popup {
         Keys.onReturnPressed: menu.choose(menu.current)
         Keys.onEnterPressed: menu.choose(menu.current)
 
+        WheelHandler {
+            enabled: scope.scrolls
+            onWheel: event => scope.scrollTo(scope.offset - event.angleDelta.y / 2)
+        }
+
         Column {
             id: rows
+            objectName: "popupMenuRows"
+            y: scope.scrolls ? -scope.offset : 0
             width: parent.width
 
             Repeater {
@@ -125,6 +172,7 @@ Popup {
                     ticked: modelData.ticked === true
                     glyph: modelData.glyph ? modelData.glyph : modelData.icon ? Icons[modelData.icon] : ""
                     glyphFont: modelData.glyphFont ? modelData.glyphFont : Icons.round
+                    detail: modelData.detail ? modelData.detail : ""
                     accent: menu.accent
                     current: menu.current === index
                     onClicked: menu.choose(index)

@@ -11,6 +11,8 @@ Item {
     id: page
 
     required property ShellState shell
+    // The keyboard help asked for from the shortcuts' hint.
+    property bool helpShown: false
 
     objectName: "homePage"
     clip: true
@@ -220,7 +222,19 @@ Item {
 
             ShortcutsHint {
                 width: parent.width
+                onHelpRequested: page.helpShown = true
             }
+        }
+    }
+
+    Loader {
+        objectName: "homeKeyboardHelpSlot"
+        anchors.fill: parent
+        active: page.helpShown
+        sourceComponent: KeyboardHelpPanel {
+            takesFocus: true
+            Component.onCompleted: forceActiveFocus()
+            onCloseRequested: page.helpShown = false
         }
     }
 

@@ -2,9 +2,11 @@ import QtQuick
 import Kavro
 
 // A reminder of the player's main keys under the home page: key caps and what they do. It only
-// describes the player view's key map.
+// describes the player view's key map; its last hint opens the keyboard help with all of them.
 Item {
     id: hint
+
+    signal helpRequested()
 
     readonly property var hints: [
         [AppSettings.tr("Espace", "Space"), AppSettings.tr("lecture / pause", "play / pause")],
@@ -12,7 +14,8 @@ Item {
         ["↑ ↓", "volume"],
         ["F", AppSettings.tr("plein écran", "full screen")],
         ["N / P", AppSettings.tr("suivant / précédent", "next / previous")],
-        ["Ctrl+O", AppSettings.tr("ouvrir", "open")]
+        ["Ctrl+O", AppSettings.tr("ouvrir", "open")],
+        ["? / F1", AppSettings.tr("tous les raccourcis", "all shortcuts")]
     ]
     // 18 between hints, 8 between lines: the flow's spacing is the line gap, and each hint but the
     // last carries the rest of the horizontal gap after it.
@@ -29,7 +32,7 @@ Item {
         spacing: hint.lineGap
         Repeater {
             model: hint.hints
-            delegate: Hint {}
+            delegate: Hint { measuring: true }
         }
     }
 
@@ -48,6 +51,9 @@ Item {
     component Hint: Row {
         required property var modelData
         required property int index
+        readonly property bool opensHelp: index === hint.hints.length - 1
+        // The unseen copy that measures the row.
+        property bool measuring: false
 
         spacing: Theme.spacingSmall
         rightPadding: index < hint.hints.length - 1 ? hint.hintGap - hint.lineGap : 0
@@ -71,10 +77,20 @@ Item {
             }
         }
         Text {
+            objectName: opensHelp && !measuring ? "shortcutsHelpHint" : ""
             anchors.verticalCenter: parent.verticalCenter
             text: modelData[1]
-            color: Theme.alpha(Theme.text, 0.38)
+            color: opensHelp ? Theme.accentColor : Theme.alpha(Theme.text, 0.38)
             font.pixelSize: Theme.fontCaption
+            font.underline: opensHelp
+
+            // The last hint reads like a link and opens the help.
+            MouseArea {
+                anchors.fill: parent
+                enabled: opensHelp
+                cursorShape: Qt.PointingHandCursor
+                onClicked: hint.helpRequested()
+            }
         }
     }
 }

@@ -3,8 +3,9 @@ import QtQuick.Layouts
 import Kavro
 
 // The control bar's row of buttons, left to right: queue navigation around the play button, the
-// ten-second jumps, the volume, the time; at the right the speed, subtitle and audio menus, the
-// snapshot, the picture fit, always on top, the queue panel and full screen.
+// ten-second jumps, the volume, the time; at the right the chapter menu (for items with chapters),
+// the speed, subtitle and audio menus, the snapshot, the picture fit, always on top, the queue panel
+// and full screen.
 //
 // In a narrow window every control stays reachable: the flexible space goes first, then the
 // controls with an overflow rank move into the overflow menu at the row's end (the least used, the
@@ -115,6 +116,26 @@ RowLayout {
     }
     Item { Layout.fillWidth: true }
 
+    BarMenu {
+        id: chapterMenu
+        objectName: "chapterMenu"
+        wanted: row.bar.chaptersShown
+        overflowRank: 6
+        overflowLabel: chapterButton.tip
+        overflowGlyph: chapterButton.glyph
+        bar: row.bar
+        accent: row.accent
+        entries: row.bar.chapterEntries
+        onChosen: value => row.bar.chooseChapter(value)
+
+        IconButton {
+            id: chapterButton
+            objectName: "chapterButton"
+            glyph: Icons.toc
+            tip: row.bar.chaptersTip
+            onClicked: chapterMenu.open()
+        }
+    }
     BarMenu {
         id: speedMenu
         objectName: "speedMenu"

@@ -87,6 +87,8 @@ Item {
                 width: parent.width
                 player: bar.player
                 media: root.view.controller ? root.view.controller.current : ""
+                loopStart: bar.loopStart
+                loopEnd: bar.loopEnd
                 accent: root.accent
             }
 

@@ -4,7 +4,8 @@ import Kavro
 // The screen shown while the queue has a current item: the picture edge to edge on black with the
 // subtitle lines, the audio picture and the centre state over it, the on-screen display, and the
 // title bar (or the full-screen top bar) and control bar that fade away while media plays and the
-// user is idle. Every key, click and wheel turn goes to PlayerViewState, which decides.
+// user is idle; the keyboard help over all of it while asked for. Every key, click and wheel turn
+// goes to PlayerViewState, which decides.
 Rectangle {
     id: view
 
@@ -240,6 +241,17 @@ Rectangle {
                 onSaveQueueRequested: view.saveQueueRequested()
                 onCloseRequested: view.controller.toggleQueue(false)
             }
+        }
+    }
+
+    // ? and F1; Escape, a click outside the card or its button closes it. The view keeps the
+    // keyboard meanwhile, so every key still works.
+    Loader {
+        objectName: "keyboardHelpSlot"
+        anchors.fill: parent
+        active: viewState.helpShown
+        sourceComponent: KeyboardHelpPanel {
+            onCloseRequested: viewState.helpShown = false
         }
     }
 }

@@ -2,8 +2,9 @@ import QtQuick
 import Kavro
 
 // The timeline above the control bar's buttons: the track, what is loaded, what is played, the
-// handle and the time under the pointer. SeekBarState decides every length and position; playback
-// moves on a click or at the end of a drag only.
+// chapter ticks, the A-B loop's span and markers, the handle and the time (and chapter) under the
+// pointer. SeekBarState decides every length and position; playback moves on a click or at the end
+// of a drag only.
 Item {
     id: bar
 
@@ -11,6 +12,9 @@ Item {
     property var player: null
     // The current item's media reference: pictures of its moments show above the time.
     property string media: ""
+    // The A-B loop's ends in seconds, -1 while unset (the controller's).
+    property real loopStart: -1
+    property real loopEnd: -1
     property color accent: Theme.accentColor
 
     readonly property real thickness: seek.active ? 6 : 4
@@ -29,6 +33,8 @@ Item {
         preview.enabled: AppSettings.previews
         preview.pixelRatio: Screen.devicePixelRatio
         // Kept inside the bar at its drawn width.
+        loopStart: bar.loopStart
+        loopEnd: bar.loopEnd
         bubbleWidth: bubble.width
     }
 
@@ -37,6 +43,18 @@ Item {
         height: bar.thickness
         radius: 3
         Behavior on height { NumberAnimation { duration: 120 } }
+    }
+
+    // The loop's span: a band of the accent around the bar, from A to B.
+    Rectangle {
+        objectName: "loopSpan"
+        visible: seek.loopEndShown
+        anchors.verticalCenter: parent.verticalCenter
+        x: bar.width * seek.loopStartFraction
+        width: bar.width * (seek.loopEndFraction - seek.loopStartFraction)
+        height: bar.thickness + 8
+        radius: 4
+        color: Theme.alpha(Theme.mix(bar.accent, "white", 0.35), 0.6)
     }
 
     Part {
@@ -59,6 +77,38 @@ Item {
             GradientStop { position: 0; color: Theme.mix(bar.accent, "white", 0.2) }
             GradientStop { position: 1; color: bar.accent }
         }
+    }
+
+    // Chapter starts, as notches in the bar.
+    Repeater {
+        model: seek.ticks
+        delegate: Rectangle {
+            required property real modelData
+            objectName: "chapterTick"
+            anchors.verticalCenter: parent.verticalCenter
+            x: Math.round(bar.width * modelData) - 1
+            width: 2
+            height: bar.thickness
+            color: Qt.rgba(0, 0, 0, 0.6)
+        }
+    }
+
+    component LoopMarker: Rectangle {
+        anchors.verticalCenter: parent.verticalCenter
+        width: 2
+        height: bar.thickness + 12
+        radius: 1
+        color: "white"
+    }
+    LoopMarker {
+        objectName: "loopMarkerA"
+        visible: seek.loopStartShown
+        x: bar.width * seek.loopStartFraction - 1
+    }
+    LoopMarker {
+        objectName: "loopMarkerB"
+        visible: seek.loopEndShown
+        x: bar.width * seek.loopEndFraction - 1
     }
 
     Item {
@@ -85,15 +135,18 @@ Item {
         }
     }
 
-    // The time under the pointer at once; above it, once ready, the picture of that moment.
+    // The time under the pointer at once, above it once ready the picture of that moment, below it
+    // the chapter's title; the bubble widens for them.
     Rectangle {
         id: bubble
         objectName: "seekBubble"
         visible: seek.bubble
         x: seek.bubbleX
         y: bar.height - 20 - height
-        width: Math.max(60, picture.visible ? picture.width + 8 : 0)
-        height: (picture.visible ? picture.height + 4 : 0) + bubbleText.implicitHeight + 6
+        width: Math.max(60, picture.visible ? picture.width + 8 : 0,
+                        chapterText.visible ? Math.min(chapterText.implicitWidth + 16, 240) : 0)
+        height: (picture.visible ? picture.height + 4 : 0) + bubbleText.implicitHeight
+                + (chapterText.visible ? chapterText.implicitHeight : 0) + 6
         radius: 6
         color: Qt.rgba(0, 0, 0, 0.87)
 
@@ -108,16 +161,33 @@ Item {
             image: seek.preview.image
         }
 
-        Text {
-            id: bubbleText
-            objectName: "seekBubbleText"
+        Column {
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 3
-            text: seek.bubbleText
-            color: "white"
-            font.pixelSize: 12
-            font.weight: Font.DemiBold
+            width: bubble.width - 16
+
+            Text {
+                id: bubbleText
+                objectName: "seekBubbleText"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: seek.bubbleText
+                color: "white"
+                font.pixelSize: 12
+                font.weight: Font.DemiBold
+            }
+            Text {
+                id: chapterText
+                objectName: "seekBubbleChapter"
+                visible: text !== ""
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                elide: Text.ElideRight
+                text: seek.bubbleChapter
+                color: Qt.rgba(1, 1, 1, 0.8)
+                font.pixelSize: 11
+            }
         }
     }
 
@@ -134,7 +204,11 @@ Item {
         preventStealing: true
         cursorShape: seek.seekable ? Qt.PointingHandCursor : Qt.ArrowCursor
 
-        onEntered: seek.enter()
+        // The bubble shows from the first moment, before the pointer moves inside.
+        onEntered: {
+            seek.enter()
+            seek.move(mouseX)
+        }
         onExited: seek.leave()
         onPressed: mouse => {
             pressX = mouse.x

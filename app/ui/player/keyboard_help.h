@@ -15,6 +15,9 @@ class KAVRO_APP_EXPORT KeyboardHelp : public QObject
     QML_ELEMENT
     // [{ title, rows: [{ id, keys: [text…], text }] }], in the help's order.
     Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
+    // How many columns the panel shows, and the sections cut into them.
+    Q_PROPERTY(int columnCount READ columnCount WRITE setColumnCount NOTIFY changed)
+    Q_PROPERTY(QVariantList columnSections READ columnSections NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString closeTip READ closeTip NOTIFY changed)
 
@@ -23,9 +26,20 @@ public:
 
     static QVariantList build();
     QVariantList sections() const { return build(); }
+    // How many columns of sections a panel this wide holds: one per 300 px, 1 to 3.
+    Q_INVOKABLE static int columnCountFor(double width);
+    // The sections cut into that many columns, in order, the tallest column as short as it can be
+    // (a section's height counted in rows, its title as one and a half).
+    Q_INVOKABLE static QVariantList columns(int count);
+    int columnCount() const { return m_columnCount; }
+    void setColumnCount(int count);
+    QVariantList columnSections() const { return columns(m_columnCount); }
     QString title() const;
     QString closeTip() const;
 
 signals:
     void changed();
+
+private:
+    int m_columnCount = 1;
 };

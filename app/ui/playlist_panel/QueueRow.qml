@@ -3,7 +3,8 @@ import QtQuick.Controls
 import Kavro
 
 // One entry of the queue panel: the position (or graphic_eq for the current item), the kind of
-// media, the title, and a remove button while the pointer is over the row. A click plays the entry;
+// media, the title with its chapter count once known, and a remove button while the pointer is over
+// the row. A click plays the entry;
 // pressing and moving drags it at once, and the drop reorders the queue.
 Item {
     id: row
@@ -12,6 +13,8 @@ Item {
     required property string title
     required property int kind
     required property bool current
+    // "12 chapters"; empty until the item has been loaded, or without chapters.
+    required property string chapters
     required property var owner
     required property var rules
     required property var controller
@@ -114,6 +117,7 @@ Item {
                 objectName: "queueRowTitle"
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - 30 - 18 - 10 - removeButton.width
+                       - (chapterCount.visible ? chapterCount.width : 0)
                 text: row.title
                 font.pixelSize: Theme.fontSmall
                 font.weight: row.current ? Font.Bold : Font.Medium
@@ -125,6 +129,16 @@ Item {
                 ToolTip.visible: titleHover.hovered && !row.dragging
                 ToolTip.delay: 700
                 ToolTip.text: row.title
+            }
+            Text {
+                id: chapterCount
+                objectName: "queueRowChapters"
+                visible: row.chapters !== ""
+                anchors.verticalCenter: parent.verticalCenter
+                leftPadding: 6
+                text: row.chapters
+                font.pixelSize: Theme.fontCaption
+                color: Qt.rgba(1, 1, 1, 0.38)
             }
             IconButton {
                 id: removeButton

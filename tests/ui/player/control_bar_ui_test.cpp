@@ -12,7 +12,9 @@
 #include "shell_state.h"
 #include "ui_session.h"
 
+#include <QGuiApplication>
 #include <QOpenGLContext>
+#include <QWheelEvent>
 #include <QOpenGLFunctions>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -740,4 +742,120 @@ TEST(ControlBarUi, OpeningAMenuClosesItsTooltipAndEscapeClosesIt)
         // The keyboard is the player's again.
         EXPECT_TRUE(UiSession::waitFor([&] { return session.find(u"playerView"_s)->hasActiveFocus(); })) << c.menu;
     }
+}
+
+TEST(ControlBarUi, ChaptersShowAsTicksTheBubbleNamesThemAndShiftNLandsOnTheNext)
+{
+    Settings::instance()->update(Settings::Changes{.lang = u"en"_s});
+    MediaFixtures media;
+    MediaFixtures::Video spec{.name = "film.mkv", .seconds = 30};
+    UiSession session(
+        {q(media.videoWithChapters(spec, {{0, "Opening"}, {10, "The meeting by the lake"}, {20, ""}}))});
+    ASSERT_TRUE(session.ok());
+    PlayerController *controller = controllerOf(session);
+    ASSERT_TRUE(UiSession::waitFor(
+        [&] { return controller->playing() && controller->player()->chapterList().size() == 3; }, kDeadline));
+    controller->player()->pause();
+    ASSERT_TRUE(showBar(session));
+    QQuickItem *area = session.waitForItem(u"seekArea"_s);
+    ASSERT_NE(area, nullptr);
+
+    // Two ticks (the first chapter starts with the item), at a third and two thirds of the bar.
+    QList<QQuickItem *> ticks;
+    const auto collect = [&](auto &self, QQuickItem *item) -> void {
+        if (item->objectName() == u"chapterTick"_s && item->isVisible())
+            ticks.append(item);
+        for (QQuickItem *child : item->childItems())
+            self(self, child);
+    };
+    collect(collect, session.find(u"seekBar"_s));
+    ASSERT_EQ(ticks.size(), 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_NEAR(ticks[i]->x() + 1, area->width() * (i + 1) / 3.0, 1.5);
+
+    // The bubble names the chapter under the pointer, or its number without a title.
+    session.hover(area, {area->width() * 0.5, area->height() / 2});
+    QQuickItem *chapter = session.waitForItem(u"seekBubbleChapter"_s);
+    ASSERT_NE(chapter, nullptr);
+    EXPECT_TRUE(UiSession::waitFor([&] { return chapter->property("text").toString() == u"The meeting by the lake"_s; }));
+    QQuickItem *bubble = session.find(u"seekBubble"_s);
+    EXPECT_GT(bubble->width(), 60) << "the bubble widens for the title";
+    session.saveScreenshot(u"seek-bar-chapter-bubble"_s);
+    session.hover(area, {area->width() * 0.9, area->height() / 2});
+    EXPECT_TRUE(UiSession::waitFor([&] { return chapter->property("text").toString() == u"Chapter 3 / 3"_s; }));
+
+    // Shift+N: the next chapter's start, with its title on screen; the menu ticks it.
+    session.key(Qt::Key_N, Qt::ShiftModifier);
+    EXPECT_TRUE(UiSession::waitFor([&] { return std::abs(controller->position() - 10) < 0.1; }, kDeadline))
+        << controller->position();
+    EXPECT_EQ(session.find(u"osdText"_s)->property("text").toString(), u"The meeting by the lake"_s);
+    QQuickItem *button = session.find(u"chapterButton"_s);
+    ASSERT_TRUE(button && button->isVisible());
+    ASSERT_TRUE(showBar(session));
+    session.click(button);
+    ASSERT_TRUE(UiSession::waitFor([&] { return menuOpen(session, u"chapterMenu"_s); }));
+    EXPECT_TRUE(UiSession::waitFor([&] { return menuRow(session, u"chapterMenu"_s, 1)->property("ticked").toBool(); }));
+    EXPECT_EQ(findIn(menuRow(session, u"chapterMenu"_s, 1), u"menuRowDetail"_s)->property("text").toString(),
+              u"0:10"_s);
+    session.saveScreenshot(u"control-bar-chapter-menu"_s);
+    session.click(menuRow(session, u"chapterMenu"_s, 2));
+    EXPECT_TRUE(UiSession::waitFor([&] { return std::abs(controller->position() - 20) < 0.1; }, kDeadline));
+}
+
+TEST(ControlBarUi, AnItemWithoutChaptersHasNoTicksAndNoChapterMenu)
+{
+    MediaFixtures media;
+    UiSession session({q(media.video("plain.mkv", 30))});
+    ASSERT_TRUE(session.ok());
+    PlayerController *controller = controllerOf(session);
+    ASSERT_TRUE(UiSession::waitFor([&] { return controller->playing(); }, kDeadline));
+    ASSERT_TRUE(showBar(session));
+    EXPECT_FALSE(session.find(u"chapterButton"_s)->isVisible());
+    EXPECT_EQ(session.findVisible([](QQuickItem *i) { return i->objectName() == u"chapterTick"_s; }), nullptr);
+}
+
+TEST(ControlBarUi, AChapterMenuTallerThanTheWindowStaysInsideItOpensOnTheCurrentChapterAndScrolls)
+{
+    MediaFixtures media;
+    std::vector<std::pair<double, std::string>> chapters;
+    for (int i = 0; i < 40; ++i)
+        chapters.emplace_back(i * 1.5, "Part " + std::to_string(i + 1));
+    UiSession session({q(media.videoWithChapters({.name = "many.mkv", .seconds = 60, .width = 64, .height = 48,
+                                                  .fps = 5, .audioTracks = 0},
+                                                 chapters))});
+    ASSERT_TRUE(session.ok());
+    PlayerController *controller = controllerOf(session);
+    ASSERT_TRUE(UiSession::waitFor(
+        [&] { return controller->playing() && controller->player()->chapterList().size() == 40; }, kDeadline));
+    controller->player()->pause();
+    controller->seekToChapter(30);
+    ASSERT_TRUE(UiSession::waitFor([&] { return std::abs(controller->position() - 45) < 0.1; }, kDeadline));
+    ASSERT_TRUE(showBar(session));
+    session.click(session.find(u"chapterButton"_s));
+    ASSERT_TRUE(UiSession::waitFor([&] { return menuOpen(session, u"chapterMenu"_s); }));
+
+    auto *popup = session.findObject(u"chapterMenu"_s)->property("menu").value<QObject *>();
+    auto *scope = popup->property("contentItem").value<QQuickItem *>();
+    const QRectF shown = scope->mapRectToScene(QRectF(0, 0, scope->width(), scope->height()));
+    EXPECT_GE(shown.top(), 0);
+    EXPECT_LE(shown.bottom(), session.window()->height());
+    EXPECT_TRUE(scope->clip());
+    // The current chapter is in view, and the wheel moves the list.
+    QQuickItem *current = menuRow(session, u"chapterMenu"_s, 30);
+    ASSERT_TRUE(current && current->property("ticked").toBool());
+    const auto inView = [&](QQuickItem *row) {
+        const QRectF r = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+        return r.top() >= shown.top() - 0.5 && r.bottom() <= shown.bottom() + 0.5;
+    };
+    EXPECT_TRUE(inView(current));
+    EXPECT_FALSE(inView(menuRow(session, u"chapterMenu"_s, 0)));
+    session.saveScreenshot(u"control-bar-long-chapter-menu"_s);
+    const QPointF at = shown.center();
+    for (int i = 0; i < 20; ++i) {
+        QWheelEvent up(at, session.window()->mapToGlobal(at.toPoint()), {}, {0, 120}, Qt::NoButton, Qt::NoModifier,
+                       Qt::NoScrollPhase, false);
+        QGuiApplication::sendEvent(session.window(), &up);
+    }
+    EXPECT_TRUE(UiSession::waitFor([&] { return inView(menuRow(session, u"chapterMenu"_s, 0)); }));
+    EXPECT_FALSE(inView(current));
 }

@@ -291,3 +291,28 @@ TEST(CenterState, TheFirstMatchingRuleDecides)
     EXPECT_FALSE(centerstate::showsAudioPicture(true, false, 0));
     EXPECT_FALSE(centerstate::showsAudioPicture(false, true, 0));
 }
+
+TEST(KeyboardHelp, SectionsGoIntoColumnsInOrderWithTheTallestAsShortAsItCanBe)
+{
+    EXPECT_EQ(KeyboardHelp::columnCountFor(299), 1);
+    EXPECT_EQ(KeyboardHelp::columnCountFor(600), 2);
+    EXPECT_EQ(KeyboardHelp::columnCountFor(2000), 3);
+    const auto titles = [](const QVariantList &columns) {
+        QStringList out;
+        for (const QVariant &column : columns) {
+            QStringList names;
+            for (const QVariant &section : column.toList())
+                names << section.toMap().value("title").toString();
+            out << names.join(u'+');
+        }
+        return out;
+    };
+    LanguageGuard en(u"en"_s);
+    EXPECT_EQ(titles(KeyboardHelp::columns(1)),
+              QStringList{u"Playback+Picture+Sound and subtitles+Playlist+Window"_s});
+    // Playback is the longest section: it stands alone, the others share.
+    EXPECT_EQ(titles(KeyboardHelp::columns(3)),
+              (QStringList{u"Playback"_s, u"Picture+Sound and subtitles"_s, u"Playlist+Window"_s}));
+    EXPECT_EQ(titles(KeyboardHelp::columns(2)),
+              (QStringList{u"Playback+Picture"_s, u"Sound and subtitles+Playlist+Window"_s}));
+}

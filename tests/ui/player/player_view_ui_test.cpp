@@ -276,3 +276,78 @@ TEST(PlayerViewUi, WithTheControlsHiddenTheWindowIsDrawnOnlyForNewVideoFrames)
     // bar draws one per position report: dozens here).
     EXPECT_LE(swapped.load(), 2) << "the window was drawn while nothing on it changed";
 }
+
+TEST(PlayerViewUi, TheKeyboardHelpListsTheMapInFrenchAndEnglishAndLeavesTheKeysToTheView)
+{
+    Settings::instance()->update(Settings::Changes{.lang = u"fr"_s});
+    MediaFixtures media;
+    UiSession session({q(media.video("long.mkv", 30))});
+    ASSERT_TRUE(session.ok());
+    PlayerController *controller = controllerOf(session);
+    ASSERT_TRUE(UiSession::waitFor([&] { return controller->position() > 0.2; }, kDeadline));
+
+    session.key(Qt::Key_Question, Qt::ShiftModifier);
+    ASSERT_NE(session.waitForItem(u"keyboardHelp"_s), nullptr);
+    const auto text = [&](const QString &name) {
+        QQuickItem *item = session.find(name);
+        return item ? item->property("text").toString() : QString();
+    };
+    const auto rowText = [&](const QString &id) {
+        QQuickItem *row = session.find(u"keyboardHelpRow_"_s + id);
+        QQuickItem *found = row ? session.findVisibleUnder(row, [](QQuickItem *i) {
+            return i->objectName() == u"keyboardHelpText"_s;
+        })
+                                : nullptr;
+        return found ? found->property("text").toString() : QString();
+    };
+    EXPECT_EQ(text(u"keyboardHelpTitle"_s), u"Raccourcis clavier"_s);
+    EXPECT_EQ(rowText(u"abLoop"_s), u"Boucle A-B : début, fin, arrêt"_s);
+    // Every row of the map is there.
+    EXPECT_NE(session.find(u"keyboardHelpRow_nextChapter"_s), nullptr);
+    EXPECT_NE(session.find(u"keyboardHelpRow_keyboardHelp"_s), nullptr);
+    session.saveScreenshot(u"keyboard-help-fr"_s);
+
+    Settings::instance()->update(Settings::Changes{.lang = u"en"_s});
+    EXPECT_TRUE(UiSession::waitFor([&] { return text(u"keyboardHelpTitle"_s) == u"Keyboard shortcuts"_s; }));
+    // The rows are made again in the new language (the old ones go at the next turn of the loop).
+    EXPECT_TRUE(UiSession::waitFor([&] { return rowText(u"abLoop"_s) == u"A-B loop: start, end, off"_s; }))
+        << rowText(u"abLoop"_s).toStdString();
+    session.saveScreenshot(u"keyboard-help-en"_s);
+
+    // The keys still reach the view while it shows; Escape closes it before anything else.
+    const double before = controller->position();
+    session.key(Qt::Key_Right);
+    EXPECT_TRUE(UiSession::waitFor([&] { return controller->position() >= before + 4.5; }, kDeadline));
+    session.key(Qt::Key_Escape);
+    EXPECT_TRUE(UiSession::waitFor([&] { return session.find(u"keyboardHelp"_s) == nullptr; }));
+    session.key(Qt::Key_F1);
+    ASSERT_NE(session.waitForItem(u"keyboardHelpClose"_s), nullptr);
+    session.click(session.find(u"keyboardHelpClose"_s));
+    EXPECT_TRUE(UiSession::waitFor([&] { return session.find(u"keyboardHelp"_s) == nullptr; }));
+    EXPECT_FALSE(viewStateOf(session)->helpShown());
+}
+
+TEST(PlayerViewUi, TheHomePagesHintOpensTheKeyboardHelp)
+{
+    Settings::instance()->update(Settings::Changes{.lang = u"en"_s});
+    UiSession session;
+    ASSERT_TRUE(session.ok());
+    QQuickItem *hint = session.waitForItem(u"shortcutsHelpHint"_s, kDeadline);
+    ASSERT_NE(hint, nullptr);
+    // The page settles its layout after its first frame: click once the hint has come to rest in
+    // the window.
+    double lastY = -1;
+    ASSERT_TRUE(UiSession::waitFor([&] {
+        const double y = hint->mapToScene({0, 0}).y();
+        const bool still = y == lastY;
+        lastY = y;
+        return still && y + hint->height() < session.window()->height();
+    }));
+    session.click(hint);
+    QQuickItem *help = session.waitForItem(u"keyboardHelp"_s);
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->hasActiveFocus());
+    session.saveScreenshot(u"keyboard-help-home"_s);
+    session.key(Qt::Key_Escape);
+    EXPECT_TRUE(UiSession::waitFor([&] { return session.find(u"keyboardHelp"_s) == nullptr; }));
+}

@@ -178,6 +178,31 @@ TEST_F(QueueModelTest, IdenticalPathsAreSeparateRowsWithTitlesAndKinds)
     EXPECT_EQ(currentRows(), QList<int>{0});
 }
 
+TEST_F(QueueModelTest, ARowShowsTheChapterCountOnceItsItemHasBeenLoaded)
+{
+    auto owned = std::make_unique<FakeMediaPlayer>();
+    FakeMediaPlayer *player = owned.get();
+    model.setController(nullptr);
+    controller = std::make_unique<PlayerController>(std::move(owned));
+    model.setController(controller.get());
+    open({u"/a.mkv"_s, u"/b.mkv"_s});
+    const auto chaptersOf = [&](int row) { return model.data(model.index(row), QueueModel::ChaptersRole).toString(); };
+    EXPECT_EQ(chaptersOf(0), QString());
+
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    player->reportChapters({{0, u"One"_s}, {10, u"Two"_s}, {20, u"Three"_s}});
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_EQ(chaptersOf(0), u"3 chapters"_s);
+    EXPECT_EQ(chaptersOf(1), QString()) << "not loaded yet";
+    controller->playAt(1);
+    player->reportChapters({{0, u"Only"_s}});
+    EXPECT_EQ(chaptersOf(1), u"1 chapter"_s);
+    EXPECT_EQ(chaptersOf(0), u"3 chapters"_s) << "remembered for the run";
+    Settings::instance()->update(Settings::Changes{.lang = u"fr"_s});
+    EXPECT_EQ(chaptersOf(0), u"3 chapitres"_s);
+    EXPECT_EQ(chaptersOf(1), u"1 chapitre"_s);
+}
+
 TEST_F(QueueModelTest, StopEmptiesTheModelAndANewQueueResetsIt)
 {
     open(six, 1);
