@@ -16,6 +16,15 @@ Item {
         return Math.ceil(widest)
     }
 
+    // The text does not fit: its end fades out. The layer that fades it follows a moment later, out
+    // of any event's delivery: switched off, a layer's effect is deleted at once, and an item
+    // deleted while hover is being delivered crashes the delivery (Qt 6.4 walks a copy of the
+    // children). A layer switched by the pointer's hover did exactly that.
+    readonly property bool overflows: width < cells.implicitWidth
+    property bool fading: false
+    onOverflowsChanged: Qt.callLater(() => time.fading = time.overflows)
+    Component.onCompleted: fading = overflows
+
     objectName: "timeText"
     implicitWidth: cells.implicitWidth
     implicitHeight: metrics.height
@@ -29,7 +38,7 @@ Item {
     Row {
         id: cells
         anchors.verticalCenter: parent.verticalCenter
-        layer.enabled: time.width < cells.implicitWidth
+        layer.enabled: time.fading
         layer.effect: EdgeFade {
             fadeFrom: Math.max(0, time.width - 24)
             fadeTo: time.width

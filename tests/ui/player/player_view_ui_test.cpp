@@ -168,6 +168,39 @@ TEST(PlayerViewUi, ClickPausesWithThePlaySymbolDoubleClickTogglesFullScreenEscap
     EXPECT_TRUE(controller->playing());
 }
 
+// Full screen, the window resized again and again while the pointer moves over it: items move
+// under the pointer, the controls come and go, and hover events are delivered all along. An item
+// destroyed at once while hover is delivered (a layer switched off by hover or by a size: Qt
+// deletes its effect there and then) crashed the player in most runs.
+TEST(PlayerViewUi, ResizedAgainAndAgainInFullScreenUnderAMovingPointerItGoesOnPlaying)
+{
+    MediaFixtures media;
+    UiSession session({q(media.video("long.mkv", 60))});
+    ASSERT_TRUE(session.ok());
+    PlayerController *controller = controllerOf(session);
+    ASSERT_NE(controller, nullptr);
+    ASSERT_TRUE(
+        UiSession::waitFor([&] { return controller->playing() && controller->duration() > 0; }, kDeadline));
+    ASSERT_NE(session.waitForItem(u"pictureArea"_s), nullptr);
+    session.key(Qt::Key_F);
+    ASSERT_TRUE(UiSession::waitFor([&] { return WindowService::current()->isFullScreen(); }));
+
+    QQuickWindow *window = session.window();
+    for (int round = 0; round < 300; ++round) {
+        // Without a window manager the window takes the size asked for, full screen or not.
+        window->resize(round % 2 ? QSize(700, 500) : QSize(1500, 1000));
+        for (int k = 1; k <= 4; ++k) {
+            const QPoint at((round * 37 * k) % window->width(), (round * 53 * k) % window->height());
+            QTest::mouseMove(window, at);
+        }
+        // Each size reaches the scene graph, and its frame-synchronous hover with it.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(
+        UiSession::waitFor([&] { return controller->playing() && controller->position() > 1; }, kDeadline));
+}
+
 TEST(PlayerViewUi, LeavingTheViewInFullScreenAndOnTopRestoresTheNormalWindow)
 {
     MediaFixtures media;
