@@ -226,12 +226,6 @@ int64_t VideoDecoder::FromUs(int64_t us) const
     return av_rescale_q(us + m_startUs, AV_TIME_BASE_Q, m_stream->time_base);
 }
 
-int64_t VideoDecoder::NextIndexedKeyUs(int64_t afterUs) const
-{
-    const AVIndexEntry *entry = avformat_index_get_entry_from_timestamp(m_stream, FromUs(afterUs) + 1, 0);
-    return entry ? ToUs(entry->timestamp) : -1;
-}
-
 bool VideoDecoder::Seek(int64_t atUs, std::string *error)
 {
     if (!IsOpen()) {
@@ -295,7 +289,9 @@ bool VideoDecoder::DecodeKeyFrame(bool skipToKey, std::string *error)
     }
     const int64_t at = frame->best_effort_timestamp;
     m_frameUs = at == AV_NOPTS_VALUE ? -1 : ToUs(at);
-    m_frameEndUs = m_frameUs < 0 ? -1 : NextIndexedKeyUs(m_frameUs);
+    // Where the next key frame starts is not known: a container's index may be partial (a file
+    // without cues, a fragmented MP4, a stream indexed as it is read) and skip key frames.
+    m_frameEndUs = -1;
     return true;
 }
 
@@ -313,6 +309,34 @@ bool VideoDecoder::KeyFrameAt(int64_t atUs, std::string *error)
     return Seek(atUs, error) && DecodeKeyFrame(true, error);
 }
 
+std::optional<int64_t> VideoDecoder::SeekTargetAtOrBefore(int64_t atUs, std::string *error)
+{
+    int64_t target = atUs;
+    std::optional<int64_t> found;
+    for (int step = 0; step <= 6 && !Stopped(); ++step) {
+        if (!Seek(target, error))
+            return found;
+        if (DecodeKeyFrame(true, error)) {
+            found = target;
+            if (m_frameUs <= atUs)
+                return found;
+        }
+        if (target <= 0)
+            break;
+        // A search that landed past the key frame (or on none): from further back.
+        target = std::max<int64_t>(0, atUs - (int64_t(1000000) << step));
+    }
+    // Stopped, or no key frame at or before: the earliest try that gave one, decoded again.
+    if (found && !Stopped() && (!Seek(*found, error) || !DecodeKeyFrame(true, error)))
+        found.reset();
+    return found;
+}
+
+bool VideoDecoder::KeyFrameAtOrBefore(int64_t atUs, std::string *error)
+{
+    return SeekTargetAtOrBefore(atUs, error).has_value();
+}
+
 bool VideoDecoder::NextKeyFrame(std::string *error)
 {
     if (!IsOpen()) {
@@ -324,7 +348,9 @@ bool VideoDecoder::NextKeyFrame(std::string *error)
 
 bool VideoDecoder::ExactFrameAt(int64_t atUs, std::string *error)
 {
-    if (!Seek(atUs, error))
+    // The seek that reaches the key frame at or before, made again to decode on from there.
+    const auto from = SeekTargetAtOrBefore(atUs, error);
+    if (!from || !Seek(*from, error))
         return false;
     std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
     std::unique_ptr<AVFrame, FrameFreer> next(av_frame_alloc());

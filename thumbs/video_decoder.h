@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 struct AVCodecContext;
@@ -44,15 +45,20 @@ public:
 
     // The first frame, read from where the reader stands (no seek).
     bool FirstFrame(std::string *error);
-    // The key frame at or before `atUs`, decoded alone.
+    // The key frame the container's seek to `atUs` reaches, decoded alone: at or before it where the
+    // container has an index, possibly after it where the seek is a search (MPEG-TS).
     bool KeyFrameAt(int64_t atUs, std::string *error);
+    // The key frame at or before `atUs` whatever the container: where the seek lands past it, seeks
+    // again earlier and earlier (1, 2, 4 … 32 s before). A later one only when none comes before.
+    bool KeyFrameAtOrBefore(int64_t atUs, std::string *error);
     // The next key frame after the current frame, decoded alone.
     bool NextKeyFrame(std::string *error);
-    // The frame shown at `atUs`: from the key frame at or before it, decoded on to it.
+    // The frame shown at `atUs`: from the key frame at or before it (as KeyFrameAtOrBefore finds
+    // it), decoded on to it.
     bool ExactFrameAt(int64_t atUs, std::string *error);
 
-    // The current frame's time, and where the next frame (or, after KeyFrameAt and NextKeyFrame,
-    // the next key frame) starts when the container's index or the decoding told it (else -1).
+    // The current frame's time, and after ExactFrameAt where the next frame starts when the decoding
+    // told it (else -1).
     int64_t FrameUs() const { return m_frameUs; }
     int64_t FrameEndUs() const { return m_frameEndUs; }
     // The current frame as a player shows it: its display size and its quarter turns clockwise.
@@ -86,10 +92,11 @@ private:
     static int Interrupted(void *decoder);
     bool Stopped() const { return m_stop && m_stop(); }
     bool Seek(int64_t atUs, std::string *error);
+    // Where to seek for the key frame at or before atUs; the frame is decoded.
+    std::optional<int64_t> SeekTargetAtOrBefore(int64_t atUs, std::string *error);
     bool DecodeKeyFrame(bool skipToKey, std::string *error);
     int64_t ToUs(int64_t timestamp) const;
     int64_t FromUs(int64_t us) const;
-    int64_t NextIndexedKeyUs(int64_t afterUs) const;
 
     std::function<bool()> m_stop;
     std::unique_ptr<AVIOContext, IoFreer> m_io;

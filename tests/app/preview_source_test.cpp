@@ -82,16 +82,34 @@ TEST_F(PreviewSourceTest, KeyFrameAtOrBeforeTheTimeThenTheExactFrame)
 
     // Back over a stretch already seen: from the cache, nothing decoded.
     const auto before = source.stats();
-    const auto again = Ask(source, 7.9, false);
+    const auto again = Ask(source, 7.2, false); // between the key frame at 6 s and 7.5 s, asked before
     ASSERT_TRUE(again);
     EXPECT_TRUE(again->fromCache);
     EXPECT_EQ(ColourClockFrame(again->image), 150);
     EXPECT_EQ(source.stats().packets, before.packets);
     // Another width is another picture.
-    const auto wide = Ask(source, 7.9, false, 240);
+    const auto wide = Ask(source, 7.2, false, 240);
     ASSERT_TRUE(wide);
     EXPECT_FALSE(wide->fromCache);
     EXPECT_EQ(wide->image.size(), QSize(240, 135));
+}
+
+// Containers whose index is built as they are read (MPEG-TS) or may be partial: a key frame's
+// picture never answers for a later stretch it was not the answer for.
+TEST_F(PreviewSourceTest, KeyFramesOfFilesIndexedAsTheyAreReadAreNeverTakenForLaterOnes)
+{
+    const fs::path mp4 = ColourClockClip(media, "colour.mp4");
+    const fs::path ts = media.dir() / "colour.ts";
+    ASSERT_EQ(MediaFixtures::runFfmpeg({"-i", mp4.string(), "-c", "copy", ts.string()}), 0);
+    PreviewSource source;
+    source.setMedia(QString::fromStdString(ts.string()));
+    for (const auto &[at, frame] : std::vector<std::pair<double, int>>{
+             {2.5, 50}, {8.5, 200}, {4.5, 100}, {2.9, 50}, {6.1, 150}, {3.9, 50}, {0.5, 0}}) {
+        SCOPED_TRACE(at);
+        const auto key = Ask(source, at, false);
+        ASSERT_TRUE(key);
+        EXPECT_EQ(ColourClockFrame(key->image), frame);
+    }
 }
 
 TEST_F(PreviewSourceTest, PictureHasTheShownProportionsAndTurn)

@@ -13,8 +13,8 @@
 
 // The seek-bar pictures already made, so that scrubbing back over a stretch costs nothing. Each is
 // kept under (file identity, frame time, width, exact or key frame) with the span of times it
-// answers: a key frame answers every time from it to the next key frame (or to the latest time it
-// was asked for, when the container has no index); an exact frame the time it is shown. The least
+// answers: a key frame every time from it to the latest time it was the answer for (no key frame
+// lies between them); an exact frame the time it is shown. The least
 // recently used go first once the pictures' bytes pass the cap. Safe from any thread.
 class PreviewCache
 {

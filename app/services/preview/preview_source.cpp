@@ -39,13 +39,13 @@ std::optional<PreviewCache::Picture> makePicture(VideoDecoder &decoder, qint64 a
                                                  int blackSkips)
 {
     std::string error;
-    if (!(exact ? decoder.ExactFrameAt(atUs, &error) : decoder.KeyFrameAt(atUs, &error)))
+    if (!(exact ? decoder.ExactFrameAt(atUs, &error) : decoder.KeyFrameAtOrBefore(atUs, &error)))
         return std::nullopt;
     PreviewCache::Picture made;
     made.fromUs = decoder.FrameUs() >= 0 ? decoder.FrameUs() : atUs;
     const qint64 end = decoder.FrameEndUs();
-    // Up to the next key frame (or frame) when known; else what is sure: a key frame at or before
-    // atUs is also the one at or before every time between them.
+    // An exact frame answers until the next frame; a key frame what is sure: being the one at or
+    // before atUs, it is also the one at or before every time between them.
     made.toUs = end > made.fromUs ? end - 1 : std::max(atUs, made.fromUs);
     made.frameUs = made.fromUs;
     RgbPicture picture;
