@@ -89,7 +89,17 @@ Item {
     Loader {
         id: systemDialogs
 
+        // The language the dialogs were made in: the toolkit sets the texts of their buttons when
+        // it makes them, so after a change of language they are made again.
+        property string madeFor: ""
+
         function ensure() {
+            if (active && madeFor !== AppSettings.lang) {
+                host.cancel(item.fileDialog)
+                host.cancel(item.folderDialog)
+                active = false
+            }
+            madeFor = AppSettings.lang
             active = true
             return item
         }

@@ -32,6 +32,9 @@ Item {
         fileDialog.acceptLabel = args.acceptLabel
         fileDialog.title = args.title
         fileDialog.nameFilters = args.nameFilters
+        // A sensible folder (not the one the program was started from), with the suggested name.
+        if (args.folder && args.folder.toString() !== "")
+            fileDialog.currentFolder = args.folder
         fileDialog.selectedFile = fileDialog.currentFolder + "/" + args.currentFile
         fileDialog.open()
     }
@@ -39,6 +42,8 @@ Item {
     function chooseFolder(args) {
         folderDialog.title = args.title
         folderDialog.acceptLabel = args.acceptLabel
+        if (args.folder && args.folder.toString() !== "")
+            folderDialog.currentFolder = args.folder
         folderDialog.open()
     }
 

@@ -2,6 +2,7 @@
 
 #include "futures.h"
 #include "settings.h"
+#include "start_folder.h"
 
 #include <QUrl>
 
@@ -85,7 +86,9 @@ QFuture<QStringList> DialogBridge::openFiles(const QString &title, const QList<F
         {QStringLiteral("title"), title},
         {QStringLiteral("nameFilters"), nameFilters(groups)},
         {QStringLiteral("multiple"), multiple},
-        {QStringLiteral("folder"), initialFolder.isEmpty() ? QUrl() : QUrl::fromLocalFile(initialFolder)},
+        {QStringLiteral("folder"), QUrl::fromLocalFile(initialFolder.isEmpty()
+                                                           ? startfolder::forDialog(startfolder::Purpose::OpenMedia)
+                                                           : initialFolder)},
     };
     request(QStringLiteral("openFiles"), args, [promise, multiple](const QVariant *value) {
         QStringList paths;
@@ -109,7 +112,11 @@ QFuture<QStringList> DialogBridge::openFiles(const QString &title, const QList<F
 QFuture<QString> DialogBridge::chooseFolder(const QString &title, const QString &confirmLabel)
 {
     auto promise = futures::started<QString>();
-    const QVariantMap args{{QStringLiteral("title"), title}, {QStringLiteral("acceptLabel"), confirmLabel}};
+    const QVariantMap args{
+        {QStringLiteral("title"), title},
+        {QStringLiteral("acceptLabel"), confirmLabel},
+        {QStringLiteral("folder"), QUrl::fromLocalFile(startfolder::forDialog(startfolder::Purpose::OpenMedia))},
+    };
     request(QStringLiteral("chooseFolder"), args, [promise](const QVariant *value) {
         futures::finish(*promise, value ? localPath(*value) : QString());
         return true;
@@ -125,6 +132,7 @@ QFuture<QString> DialogBridge::saveFile(const QString &title, const QString &sug
         {QStringLiteral("title"), title},
         {QStringLiteral("nameFilters"), nameFilters(groups)},
         {QStringLiteral("currentFile"), suggestedName},
+        {QStringLiteral("folder"), QUrl::fromLocalFile(startfolder::forDialog(startfolder::Purpose::Save))},
         {QStringLiteral("acceptLabel"), i18n::tr(QStringLiteral("Enregistrer"), QStringLiteral("Save"))},
     };
     request(QStringLiteral("saveFile"), args, [promise](const QVariant *value) {

@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "picture_provider.h"
+#include "toolkit_translations.h"
 #include "window_control.h"
 
 #include <QQmlApplicationEngine>
@@ -37,6 +38,8 @@ bool WindowHost::createWindow()
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     m_engine->addImageProvider(QString::fromLatin1(PictureProvider::kName), new PictureProvider);
+    // Qt's own texts (the fallback file dialogs) in the interface's language.
+    m_translations = std::make_unique<ToolkitTranslations>(m_engine.get());
     m_engine->load(kWindowUrl);
     const QList<QObject *> roots = m_engine->rootObjects();
     m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());

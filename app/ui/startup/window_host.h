@@ -13,6 +13,7 @@
 
 class QQmlApplicationEngine;
 class QQmlEngine;
+class ToolkitTranslations;
 class WindowControl;
 
 // The application's main window and its root screen. Start-up and the UI tests bring the window up
@@ -45,6 +46,7 @@ private:
     void reportNextFrame(const char *line);
 
     std::unique_ptr<QQmlApplicationEngine> m_engine;
+    std::unique_ptr<ToolkitTranslations> m_translations;
     QPointer<QQuickWindow> m_window;
     std::unique_ptr<WindowControl> m_control;
     QPointer<QQuickItem> m_root;

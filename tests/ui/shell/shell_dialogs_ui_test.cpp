@@ -230,3 +230,35 @@ TEST_F(DialogsUi, NewPlaylistFromTheDialogIsSavedUnderTheTypedName)
     ASSERT_TRUE(UiSession::waitFor([&] { return Playlists::instance()->find(u"Mornings"_s) != nullptr; }));
     EXPECT_EQ(Playlists::instance()->find(u"Mornings"_s)->items, QStringList{clip});
 }
+
+// In French the toolkit's own dialog speaks French (Qt's translations), and it opens in the folder
+// of the file played last, not in the folder the program was started from.
+TEST_F(DialogsUi, TheToolkitsDialogSpeaksTheInterfaceLanguageAndOpensBesideTheLastFile)
+{
+    const QString clip = q(media.video("Lighthouse.mkv", 6));
+    UiSession session({clip});
+    ASSERT_TRUE(session.ok());
+    // (Start-up read the language of an earlier test's settings file.)
+    Settings::instance()->update(Settings::Changes{.lang = u"fr"_s});
+    ShellState *shell = session.shell();
+    ASSERT_TRUE(UiSession::waitFor([&] { return shell->hasMedia() && shell->controller()->duration() > 0; }, 30000));
+    shell->controller()->stop();
+    ASSERT_NE(session.waitForItem(u"homeLayout"_s), nullptr);
+
+    session.click(session.waitForItem(u"openFilesButton"_s));
+    ASSERT_NE(waitForDialogList(session, u"fileDialogListView"_s), nullptr);
+    EXPECT_NE(dialogButton(session, u"Annuler"_s), nullptr) << "the dialog's buttons are not in French";
+    EXPECT_EQ(dialogButton(session, u"Cancel"_s), nullptr);
+    EXPECT_EQ(QUrl(session.findObject(u"fileDialog"_s)->property("currentFolder").toUrl()).toLocalFile(),
+              QFileInfo(clip).absolutePath());
+    session.saveScreenshot(u"open-files-dialog-fr"_s);
+    session.key(Qt::Key_Escape);
+    ASSERT_TRUE(UiSession::waitFor([&] { return shell->dialogBridge()->pendingCount() == 0; }));
+
+    // Switched to English, the toolkit's texts follow.
+    Settings::instance()->update(Settings::Changes{.lang = u"en"_s});
+    session.click(session.waitForItem(u"openFilesButton"_s));
+    ASSERT_NE(waitForDialogList(session, u"fileDialogListView"_s), nullptr);
+    EXPECT_TRUE(UiSession::waitFor([&] { return dialogButton(session, u"Cancel"_s) != nullptr; }));
+    session.key(Qt::Key_Escape);
+}
