@@ -13,6 +13,8 @@
 find_file(KAVRO_ICON_FONT MaterialIcons-Regular.ttf
     PATHS /usr/share/fonts/truetype/material-design-icons-iconfont
     PATH_SUFFIXES fonts/truetype/material-design-icons-iconfont
+    # A build-time input, not a library of the target: a cross build's find root must not hide it.
+    NO_CMAKE_FIND_ROOT_PATH
     DOC "The regular Material Icons TrueType font")
 if(NOT KAVRO_ICON_FONT)
     message(FATAL_ERROR "MaterialIcons-Regular.ttf not found: run scripts/setup (it installs "

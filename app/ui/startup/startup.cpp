@@ -7,6 +7,7 @@
 #include "start_arguments.h"
 #include "startup_trace.h"
 #include "test_probe.h"
+#include "toolkit_platform.h"
 #include "window_control.h"
 #include "window_host.h"
 
@@ -18,6 +19,7 @@
 void Startup::prepareToolkit()
 {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    toolkitplatform::prepare();
     // The scene graph sizes its texture atlas from the window (2048x1024 for the start size, 8 MB
     // allocated by the first small picture drawn); our small pictures (flags, logos, the apps
     // button's icons) fill a fraction of 512x512. Larger pictures get textures of their own.
