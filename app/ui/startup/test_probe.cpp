@@ -2,6 +2,7 @@
 
 #include "player_controller.h"
 #include "shell_state.h"
+#include "whole_file.h"
 #include "window_host.h"
 
 #include <QDateTime>
@@ -14,12 +15,12 @@
 #include <QSet>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
 // Controls whose place and visibility the file reports: what tests look for and click.
-constexpr const char *kItems[] = {"failureCard", "bufferingRing", "playSymbol", "queueRepeat"};
+constexpr const char *kItems[] = {"failureCard", "bufferingRing", "playSymbol", "queueRepeat", "captionClose",
+                                   "updateDownload"};
 
 // Items a Loader made are visual children of their place but not always its QObject children: both
 // trees are searched. Most items are in both, so each object is visited once: following both trees
@@ -141,13 +142,14 @@ void TestProbe::write()
     }
     state.insert(QStringLiteral("written"), QDateTime::currentMSecsSinceEpoch());
 
-    // Not one of the program's data files: no sync to the disk, but readers see the previous or the
-    // new text whole, thanks to the rename.
+    // Not one of the program's data files: no sync of the data to the disk, but readers see the
+    // previous or the new text whole, thanks to the rename (one that replaces the file on Windows
+    // too, where std::rename fails once the file exists).
     const QString temporary = m_path + QStringLiteral(".tmp");
     QFile file(temporary);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return;
     file.write(QJsonDocument(state).toJson(QJsonDocument::Compact));
     file.close();
-    std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(m_path).constData());
+    wholefile::renameOver(temporary, m_path);
 }
