@@ -90,9 +90,11 @@ private:
             whileOpen();
         if (queue.empty())
             return fallback;
-        T value = queue.front();
+        // Swapped out rather than copied: GCC 12 takes a copied std::optional<QString> for one
+        // that may be uninitialised.
+        std::swap(fallback, queue.front());
         queue.pop_front();
-        return value;
+        return fallback;
     }
 };
 

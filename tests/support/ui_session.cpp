@@ -7,11 +7,13 @@
 #include "window_host.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -100,6 +102,11 @@ UiSession::UiSession(const QStringList &arguments) : m_host(std::make_unique<Win
     if (!Startup::run(*m_host, arguments))
         return;
     m_ok = QTest::qWaitForWindowExposed(m_host->window(), 15000);
+    // The display's real pointer stays where an earlier test left it, over whatever this window now
+    // shows there (a button that opens its tooltip, a picture that shows the controls): it starts in
+    // the screen's far corner, off the window, and tests move it where they need it.
+    if (QScreen *screen = m_host->window()->screen())
+        QCursor::setPos(screen, screen->geometry().bottomRight());
 }
 
 UiSession::~UiSession()
