@@ -41,15 +41,31 @@ Row {
 
         MouseArea {
             id: mouse
+
+            // Where the pointer came to rest: the tooltip shows there, not at the top of the strip,
+            // which is as tall as the window.
+            property point restAt
+
             anchors.fill: parent
             hoverEnabled: true
             cursorShape: Qt.PointingHandCursor
             onClicked: AppSettings.sidebar = !AppSettings.sidebar
+            onPositionChanged: mouse => {
+                if (!stripTip.visible)
+                    restAt = Qt.point(mouse.x, mouse.y)
+            }
         }
 
-        ToolTip.visible: mouse.containsMouse
-        ToolTip.text: AppSettings.sidebar ? AppSettings.tr("Replier la colonne", "Collapse the column")
-                                          : AppSettings.tr("Déplier la colonne", "Expand the column")
-        ToolTip.delay: Theme.tooltipDelay
+        ToolTip {
+            id: stripTip
+            objectName: "sideStripTip"
+            visible: mouse.containsMouse
+            delay: Theme.tooltipDelay
+            text: AppSettings.sidebar ? AppSettings.tr("Replier la colonne", "Collapse the column")
+                                      : AppSettings.tr("Déplier la colonne", "Expand the column")
+            // Beside the pointer, below and to the right of its tip.
+            x: mouse.restAt.x + Theme.spacingLarge
+            y: mouse.restAt.y + Theme.spacingXLarge
+        }
     }
 }

@@ -462,3 +462,30 @@ TEST_F(HomeUi, PlaylistCardMenuRenamesAndDeletesThroughTheRealDialogs)
     EXPECT_EQ(Playlists::instance()->lists().first()->items, (QStringList{u"/m/x.mkv"_s, u"/m/y.mkv"_s}));
     EXPECT_TRUE(QFile::exists(clip));
 }
+
+// The side strip is as tall as the window: its tooltip shows next to the pointer, not at the top.
+TEST_F(HomeUi, TheSideStripsTooltipShowsNextToThePointer)
+{
+    UiSession session;
+    ASSERT_TRUE(session.ok());
+    QQuickItem *strip = session.waitForItem(u"sideStrip"_s);
+    ASSERT_NE(strip, nullptr);
+    Settings::instance()->update(Settings::Changes{.sidebar = true});
+    ASSERT_TRUE(UiSession::waitFor([&] { return strip->mapToScene({0, 0}).x() == 240; }));
+    const QPointF at(strip->width() / 2, strip->height() * 2 / 3);
+    const QPointF pointer = strip->mapToScene(at);
+    session.hover(strip, {at.x(), at.y() - 4});
+    session.hover(strip, at);
+    // The tooltip on screen, wherever it is made.
+    QQuickItem *tip = nullptr;
+    ASSERT_TRUE(UiSession::waitFor([&] {
+        tip = UiSession::findVisibleUnder(session.window()->contentItem(), [](QQuickItem *item) {
+            return item->parent() && item->parent()->inherits("QQuickToolTip") && item->opacity() > 0.5;
+        });
+        return tip != nullptr;
+    }));
+    const QRectF rect = tip->mapRectToScene(QRectF(0, 0, tip->width(), tip->height()));
+    EXPECT_LT(std::abs(rect.top() - pointer.y()), 48) << rect.top() << " against the pointer at " << pointer.y();
+    EXPECT_LT(std::abs(rect.left() - pointer.x()), 48) << rect.left() << " against the pointer at " << pointer.x();
+    EXPECT_EQ(tip->parent()->property("text").toString(), u"Collapse the column"_s);
+}
