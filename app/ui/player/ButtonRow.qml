@@ -16,6 +16,9 @@ RowLayout {
 
     required property ControlBarState bar
     property color accent: Theme.accentColor
+    // The accent where it marks a state or colours text on the dark panel, readable there.
+    property color mark: Theme.accentMarkOnDark
+    property color textAccent: Theme.accentTextOnDark
 
     // The row's pieces as the fit sees them, and the fit for the row's width.
     readonly property var fit: {
@@ -96,7 +99,7 @@ RowLayout {
     VolumeGroup {
         id: volume
         bar: row.bar
-        accent: row.accent
+        accent: row.textAccent
     }
     Item { implicitWidth: 12 }
     TimeText {
@@ -124,7 +127,7 @@ RowLayout {
         overflowLabel: chapterButton.tip
         overflowGlyph: chapterButton.glyph
         bar: row.bar
-        accent: row.accent
+        accent: row.textAccent
         entries: row.bar.chapterEntries
         onChosen: value => row.bar.chooseChapter(value)
 
@@ -143,7 +146,7 @@ RowLayout {
         overflowLabel: AppSettings.tr("Vitesse", "Speed") + "  " + row.bar.speedText
         overflowGlyph: Icons.speed
         bar: row.bar
-        accent: row.accent
+        accent: row.textAccent
         entries: row.bar.speedEntries
         padding: 6
         onChosen: value => row.bar.chooseSpeed(value)
@@ -153,7 +156,7 @@ RowLayout {
             anchors.centerIn: parent
             text: row.bar.speedText
             highlighted: row.bar.speedHighlighted
-            accent: row.accent
+            accent: row.textAccent
             tip: AppSettings.tr("Vitesse", "Speed")
             onClicked: speedMenu.open()
         }
@@ -166,7 +169,7 @@ RowLayout {
         overflowGlyph: subtitleButton.glyph
         overflowGlyphFont: subtitleButton.glyphFont
         bar: row.bar
-        accent: row.accent
+        accent: row.textAccent
         entries: row.bar.subtitleEntries
         onChosen: value => row.bar.chooseSubtitle(value)
 
@@ -176,7 +179,7 @@ RowLayout {
             glyph: row.bar.subtitlesOn ? Icons.closedCaption : Icons.closedCaptionOff
             glyphFont: row.bar.subtitlesOn ? Icons.round : Icons.outlined
             active: row.bar.subtitlesOn
-            activeColor: row.accent
+            activeColor: row.mark
             tip: AppSettings.tr("Sous-titres", "Subtitles")
             onClicked: subtitleMenu.open()
         }
@@ -189,7 +192,7 @@ RowLayout {
         overflowLabel: audioButton.tip
         overflowGlyph: audioButton.glyph
         bar: row.bar
-        accent: row.accent
+        accent: row.textAccent
         entries: row.bar.audioEntries
         onChosen: value => row.bar.chooseAudio(value)
 
@@ -223,7 +226,7 @@ RowLayout {
         glyph: Icons.pushPin
         glyphFont: row.bar.onTop ? Icons.round : Icons.outlined
         active: row.bar.onTop
-        activeColor: row.accent
+        activeColor: row.mark
         tip: AppSettings.tr("Toujours visible (T)", "Always on top (T)")
         onClicked: row.bar.toggleOnTop()
     }
@@ -232,7 +235,7 @@ RowLayout {
         overflowRank: 2
         glyph: Icons.playlistPlay
         active: row.bar.queueOpen
-        activeColor: row.accent
+        activeColor: row.mark
         tip: AppSettings.tr("Liste de lecture (Q)", "Playlist (Q)")
         onClicked: row.bar.toggleQueue()
     }
@@ -251,7 +254,7 @@ RowLayout {
         objectName: "overflowMenu"
         wanted: row.fit.overflow
         bar: row.bar
-        accent: row.accent
+        accent: row.textAccent
         entries: row.overflowEntries
         onChosen: value => row.children[value].activate(overflowMenu)
 

@@ -89,7 +89,8 @@ Item {
                 media: root.view.controller ? root.view.controller.current : ""
                 loopStart: bar.loopStart
                 loopEnd: bar.loopEnd
-                accent: root.accent
+                // What has played, a state drawn on the dark panel.
+                accent: Theme.accentMarkOnDark
             }
 
             ButtonRow {

@@ -23,7 +23,8 @@ Rectangle {
     // The first follow (centred, at once) is made as soon as the list has a size.
     property bool jumped: false
 
-    readonly property color accent: Theme.accentColor
+    // The panel is dark in both modes: the accent as text and state marks readable on it.
+    readonly property color accent: Theme.accentTextOnDark
 
     objectName: "playlistPanel"
     width: 330

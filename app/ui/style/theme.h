@@ -68,6 +68,8 @@ class KAVRO_APP_EXPORT Theme : public QObject
     Q_PROPERTY(QColor sideTop READ sideTop NOTIFY colorsChanged)
     Q_PROPERTY(QColor sideBottom READ sideBottom NOTIFY colorsChanged)
     Q_PROPERTY(QColor sideStrip READ sideStrip NOTIFY colorsChanged)
+    Q_PROPERTY(QColor accentMarkOnDark READ accentMarkOnDark NOTIFY colorsChanged)
+    Q_PROPERTY(QColor accentTextOnDark READ accentTextOnDark NOTIFY colorsChanged)
 
     // Fixed colours of the chrome.
     Q_PROPERTY(QColor onAccent READ onAccent CONSTANT)
@@ -214,6 +216,8 @@ public:
     QColor sideTop() const { return m_now.sideTop; }
     QColor sideBottom() const { return m_now.sideBottom; }
     QColor sideStrip() const { return m_now.sideStrip; }
+    QColor accentMarkOnDark() const { return m_now.accentMarkOnDark; }
+    QColor accentTextOnDark() const { return m_now.accentTextOnDark; }
 
     static QColor onAccent() { return QColor(0xFF, 0xFF, 0xFF); }
     static QColor sun() { return QColor(0xFF, 0xD5, 0x4F); }

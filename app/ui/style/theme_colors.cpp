@@ -2,6 +2,8 @@
 
 #include "accent.h"
 
+#include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace {
@@ -65,6 +67,8 @@ constexpr Field kFields[] = {
     &ThemeColors::sideTop,
     &ThemeColors::sideBottom,
     &ThemeColors::sideStrip,
+    &ThemeColors::accentMarkOnDark,
+    &ThemeColors::accentTextOnDark,
 };
 
 // A colour added to either struct must be listed above, or the animation and comparison skip it.
@@ -99,7 +103,36 @@ ThemeColors ThemeColors::derive(const QColor &accentColor, bool dark)
     c.sideTop = a;
     c.sideBottom = lerpColor(a, kBlack, 0.35);
     c.sideStrip = lerpColor(a, kBlack, 0.2);
+    c.accentMarkOnDark = readableOn(a, darkSurface(), 3.0);
+    c.accentTextOnDark = readableOn(a, darkSurface(), 4.5);
     return c;
+}
+
+QColor ThemeColors::darkSurface()
+{
+    // 94 % of #1C1A21 over black.
+    return QColor(0x1A, 0x18, 0x1F);
+}
+
+double ThemeColors::contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor ThemeColors::readableOn(const QColor &color, const QColor &surface, double ratio)
+{
+    const QColor base = color.toRgb();
+    for (int step = 0; step <= 100; ++step) {
+        const QColor candidate = lerpColor(base, kWhite, step / 100.0);
+        if (contrast(candidate, surface) >= ratio)
+            return candidate;
+    }
+    return kWhite;
 }
 
 ThemeColors ThemeColors::mix(const ThemeColors &a, const ThemeColors &b, double t)

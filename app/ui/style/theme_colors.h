@@ -29,6 +29,19 @@ struct KAVRO_APP_EXPORT ThemeColors
     // it is the accent darkened 20 %.
     QColor sideTop, sideBottom, sideStrip;
 
+    // The accent where it marks a state on the player's dark surfaces (the frosted control panel,
+    // the menus, the queue panel), whatever the mode: lightened until it stands out from them by
+    // 3:1 (WCAG's figure for a control's state), and by 4.5:1 where it colours text.
+    QColor accentMarkOnDark, accentTextOnDark;
+
+    // The lightest of those surfaces: a menu (#F01C1A21) over a black picture.
+    static QColor darkSurface();
+    // WCAG 2 contrast ratio of two opaque colours.
+    static double contrast(const QColor &a, const QColor &b);
+    // The colour, lightened towards white in small steps until its contrast with `surface` reaches
+    // `ratio` (the colour itself when it already does).
+    static QColor readableOn(const QColor &color, const QColor &surface, double ratio);
+
     static ThemeColors derive(const QColor &accentColor, bool dark);
 
     // Every colour interpolated from a towards b (used while the theme animates).

@@ -10,6 +10,7 @@
 #include "scripted_dialogs.h"
 #include "settings.h"
 #include "shell_state.h"
+#include "theme_colors.h"
 #include "ui_session.h"
 
 #include <QGuiApplication>
@@ -702,6 +703,30 @@ TEST(ControlBarUi, OpeningAMenuClosesItsTooltipAndEscapeClosesIt)
     ASSERT_TRUE(UiSession::waitFor([&] { return controller->playing(); }, kDeadline));
     controller->player()->pause(); // the controls stay shown
     ASSERT_TRUE(UiSession::waitFor([&] { return !controller->playing(); }));
+
+    // Subtitles on (the sidecar): the caption mark stands out from the dark panel by 3:1, and the
+    // ticked entry of a menu by 4.5:1, in every accent.
+    QQuickItem *cc = session.waitForItem(u"subtitleButton"_s);
+    ASSERT_TRUE(UiSession::waitFor([&] { return cc->property("active").toBool(); }, kDeadline));
+    auto *ccIcon = cc->property("contentItem").value<QQuickItem *>();
+    session.click(session.waitForItem(u"speedPill"_s));
+    ASSERT_TRUE(UiSession::waitFor([&] { return menuOpen(session, u"speedMenu"_s); }));
+    QQuickItem *normal = menuRow(session, u"speedMenu"_s, 2); // x 1, ticked
+    ASSERT_TRUE(normal && normal->property("ticked").toBool());
+    QQuickItem *normalLabel = normal->property("contentItem").value<QQuickItem *>()->childItems().value(1);
+    ASSERT_NE(normalLabel, nullptr);
+    const auto colourOf = [](QQuickItem *item) { return item->property("color").value<QColor>(); };
+    for (const AccentColor &accent : Settings::palette()) {
+        Settings::instance()->update(Settings::Changes{.accent = accent.key});
+        EXPECT_TRUE(UiSession::waitFor([&] {
+            return ThemeColors::contrast(colourOf(ccIcon), ThemeColors::darkSurface()) >= 3.0 &&
+                   ThemeColors::contrast(colourOf(normalLabel), ThemeColors::darkSurface()) >= 4.5;
+        })) << accent.key.toStdString() << ": " << colourOf(ccIcon).name().toStdString() << ", "
+            << colourOf(normalLabel).name().toStdString();
+    }
+    session.key(Qt::Key_Escape);
+    ASSERT_TRUE(UiSession::waitFor([&] { return !menuOpen(session, u"speedMenu"_s); }));
+    Settings::instance()->update(Settings::Changes{.accent = u"emerald"_s});
 
     // A tooltip, then a notice (a snapshot's), then the speed menu: Escape closes it.
     QQuickItem *snapshot = session.waitForItem(u"snapshotButton"_s);

@@ -1,5 +1,6 @@
 #include "accent.h"
 #include "color_scheme.h"
+#include "settings.h"
 #include "theme.h"
 #include "theme_colors.h"
 
@@ -173,4 +174,33 @@ TEST(Theme, NoCaptionFontMeansPaintedGlyphs)
 {
     // No Segoe icon font on this machine: the caption glyphs are drawn as shapes.
     EXPECT_TRUE(Theme::captionFont().isEmpty());
+}
+
+// Where an accent marks a state on the player's dark surfaces (the frosted panel, the menus, the
+// queue panel), it stands out by 3:1, and by 4.5:1 where it colours text; an accent already
+// readable there is kept as it is. (#087A55 on a dark menu was about 3:1, too little for its text.)
+TEST(ThemeColors, EveryAccentIsReadableOnTheDarkSurfacesOfThePlayer)
+{
+    const QColor surfaces[] = {ThemeColors::darkSurface(), QColor(0x0A, 0x09, 0x0C) /* the panel over black */,
+                               QColor(0x14, 0x12, 0x17) /* the queue panel */};
+    ASSERT_EQ(Settings::palette().size(), 8);
+    for (const AccentColor &accent : Settings::palette()) {
+        const QString key = accent.key;
+        const QColor seed = accent.color;
+        for (const bool dark : {true, false}) {
+            const ThemeColors c = ThemeColors::derive(seed, dark);
+            for (const QColor &surface : surfaces) {
+                EXPECT_GE(ThemeColors::contrast(c.accentMarkOnDark, surface), 3.0) << key.toStdString();
+                EXPECT_GE(ThemeColors::contrast(c.accentTextOnDark, surface), 4.5) << key.toStdString();
+            }
+            // Still the accent: its hue kept, and unchanged when it was readable already.
+            if (ThemeColors::contrast(seed, ThemeColors::darkSurface()) >= 3.0) {
+                EXPECT_EQ(c.accentMarkOnDark, seed) << key.toStdString();
+            } else if (seed.hsvSaturation() > 40) {
+                EXPECT_NEAR(c.accentMarkOnDark.hsvHue(), seed.hsvHue(), 6) << key.toStdString();
+            }
+        }
+    }
+    // The fault as seen: emerald as the text of a dark menu's ticked entry, about 3:1.
+    EXPECT_LT(ThemeColors::contrast(QColor(0x08, 0x7A, 0x55), ThemeColors::darkSurface()), 4.5);
 }
