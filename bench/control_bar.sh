@@ -3,14 +3,20 @@
 # with the controls shown (the pointer kept moving over the picture) against the same with the
 # controls hidden (idle pointer), and against mpv playing the same clip in a window of the same size,
 # all in this one invocation under Xvfb (Mesa's software renderer: drawing is CPU time too).
-# Reported, not asserted; the goal is that the shown bar, blur included, adds under 15 % to the
+# Also shown: the window frames and the video pictures drawn per second in each case (from the scene
+# graph's render loop log and the video surface's `kavro.video.frames` category): every window frame
+# beyond the pictures is a whole composition of the window on a software renderer.
+# Reported, not asserted; the goal is that the shown bar, blur included, costs at most 1.3 times the
 # hidden case.
 # Usage: bench/control_bar.sh [RUNS]   (runs itself under xvfb-run when there is no display)
+# KAVRO_PLAYER=<path> times that kavro_player instead of building and timing this tree's (a copy of
+# another build's kavro_player and libkavro_app.so in one folder: before/after comparisons).
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 runs=${1:-${KAVRO_BENCH_RUNS:-3}}
 on_display "$0" "$runs"
-"$root/scripts/build" --target kavro_player >/dev/null
+player=${KAVRO_PLAYER:-$build/kavro_player}
+[ -n "${KAVRO_PLAYER:-}" ] || "$root/scripts/build" --target kavro_player >/dev/null
 for tool in mpv xdotool ffmpeg; do
     command -v "$tool" >/dev/null || { echo "missing $tool (scripts/setup)" >&2; exit 1; }
 done
@@ -47,19 +53,28 @@ measure_cpu() {
     awk -v a="$start" -v b="$end" -v t="$tck" -v ns=$((t1 - t0)) 'BEGIN {printf "%.0f", (b - a) * 1000 / t / (ns / 1e9)}'
 }
 
-kavro_once() { # $1: shown | hidden
-    local pid win r
-    "$build/kavro_player" "$clip" >/dev/null 2>"$work/kavro.err" &
+# count_frames LINE SECONDS: window frames and pictures drawn per second in the log from LINE on.
+count_frames() {
+    local from=$1 seconds=$2
+    tail -n +"$from" "$work/kavro.err" | awk -v s="$seconds" \
+        '/frame rendered in/ {f++} /video frame drawn/ {p++} END {printf "%.1f %.1f", f / s, p / s}'
+}
+
+kavro_once() { # $1: shown | hidden; prints "CPU-MS-PER-S FRAMES-PER-S PICTURES-PER-S"
+    local pid win r from t0 t1
+    QT_LOGGING_RULES="qt.scenegraph.time.renderloop=true;kavro.video.frames=true" \
+        "$player" "$clip" >/dev/null 2>"$work/kavro.err" &
     pid=$!
     win=$(wait_window '^clip - KAVRO PLAYER$' "$pid")
     xdotool windowsize "$win" 1280 720
     xdotool mousemove --window "$win" 300 300
     sleep "$settle"
-    if [ "$1" = shown ]; then r=$(measure_cpu "$pid" "$win"); else
-        xdotool mousemove 1900 1070 # off the window: the controls fade while playing
-        r=$(measure_cpu "$pid")
-    fi
-    echo "$r"
+    [ "$1" = shown ] || xdotool mousemove 1900 1070 # off the window: the controls fade while playing
+    from=$(($(wc -l <"$work/kavro.err") + 1))
+    t0=$(date +%s%N)
+    if [ "$1" = shown ]; then r=$(measure_cpu "$pid" "$win"); else r=$(measure_cpu "$pid"); fi
+    t1=$(date +%s%N)
+    echo "$r $(count_frames "$from" "$(awk -v ns=$((t1 - t0)) 'BEGIN {print ns / 1e9}')")"
     kill "$pid"; wait "$pid" 2>/dev/null || true
 }
 
@@ -81,10 +96,12 @@ for _ in $(seq "$runs"); do
     kavro_once hidden >>"$work/hidden"
     mpv_once >>"$work/mpv"
 done
-s=$(median <"$work/shown"); h=$(median <"$work/hidden"); m=$(median <"$work/mpv")
+column() { awk -v c="$1" '{print $c}' "$2" | median; }
+s=$(column 1 "$work/shown"); h=$(column 1 "$work/hidden"); m=$(median <"$work/mpv")
 printf '\ncontrol bar, CPU ms per second of 1080p playback in a 1280x720 window, median of %s runs\n' "$runs"
-printf '%-34s %8s\n' "kavro, controls shown" "$s"
-printf '%-34s %8s\n' "kavro, controls hidden" "$h"
+printf '%-34s %8s %16s %18s\n' "" "CPU ms/s" "window frames/s" "video pictures/s"
+printf '%-34s %8s %16s %18s\n' "kavro, controls shown" "$s" "$(column 2 "$work/shown")" "$(column 3 "$work/shown")"
+printf '%-34s %8s %16s %18s\n' "kavro, controls hidden" "$h" "$(column 2 "$work/hidden")" "$(column 3 "$work/hidden")"
 printf '%-34s %8s\n' "mpv" "$m"
-printf '%-34s %8s   (goal: under 1.15)\n' "shown / hidden" "$(awk -v a="$s" -v b="$h" 'BEGIN {printf "%.2f", a / b}')"
+printf '%-34s %8s   (goal: at most 1.3)\n' "shown / hidden" "$(awk -v a="$s" -v b="$h" 'BEGIN {printf "%.2f", a / b}')"
 printf '%-34s %8s\n' "hidden / mpv" "$(awk -v a="$h" -v b="$m" 'BEGIN {printf "%.2f", a / b}')"

@@ -10,8 +10,8 @@ Item {
     id: root
 
     required property PlayerViewState view
-    // What lies behind the panel, blurred into its background.
-    property Item backdrop: null
+    // The picture behind the panel, blurred into its background.
+    property VideoSurface backdrop: null
     property color accent: Theme.accentColor
 
     // How far up from the bar's bottom the panel reaches (what the subtitles must clear).
@@ -47,24 +47,20 @@ Item {
         width: root.width - 32
         height: content.implicitHeight + 16
 
-        FrostedGlass {
+        // The picture under the panel, blurred by the video surface as it draws each picture (no
+        // layer reads the picture), cut to the panel's corners.
+        VideoBackdrop {
             id: frosted
-            cover: panel
-            visible: root.backdrop !== null
-            source: root.backdrop
-            backdropName: "controlBackdrop"
+            objectName: "controlBackdrop"
+            anchors.fill: parent
+            surface: root.backdrop
             blur: 22
-            // Where the panel lies over the backdrop, re-read whenever the bar or the backdrop
-            // moves or resizes (the bar sits at the backdrop's bottom, so a window resize shows up
-            // as the backdrop's size).
-            sourceRect: {
-                if (!root.backdrop)
-                    return Qt.rect(0, 0, 0, 0)
-                const deps = [root.x, root.y, root.width, root.height, panel.width, panel.height,
-                              root.backdrop.x, root.backdrop.y, root.backdrop.width, root.backdrop.height]
-                const r = panel.mapToItem(root.backdrop, 0, 0, panel.width, panel.height)
-                return Qt.rect(r.x, r.y, r.width, r.height)
-            }
+        }
+        RoundedMask {
+            anchors.fill: parent
+            visible: root.backdrop !== null
+            source: frosted
+            radius: 20
         }
 
         Rectangle {

@@ -64,8 +64,9 @@ Rectangle {
             anchors.fill: parent
             player: view.controller ? view.controller.player : null
             fit: viewState.fit
-            // The frosted control panel reads the picture as a texture while it shows.
-            drawInPlace: !controlBarFade.visible
+            // Nothing reads the picture as a texture: the frosted control panel's backdrop is
+            // blurred by the surface itself.
+            drawInPlace: true
         }
 
         SubtitleView {

@@ -1,6 +1,9 @@
 #include "video_surface.h"
 
+#include "ancestor_watch.h"
 #include "media_player.h"
+#include "picture_blur.h"
+#include "video_backdrop.h"
 
 #include <QLoggingCategory>
 #include <QMetaObject>
@@ -16,6 +19,7 @@
 #include <mpv/render_gl.h>
 
 #include <mutex>
+#include <vector>
 
 // What the render thread and libmpv's threads may know of the item: a pointer that the item clears
 // under the lock when it goes, so a late callback never reaches a deleted item.
@@ -164,6 +168,20 @@ private:
 
 namespace {
 
+// A region of the picture to blur for a backdrop, in the item's pixels, top row first.
+struct BackdropJob {
+    std::shared_ptr<PictureBlur> blur;
+    QRect region;
+};
+using BackdropJobs = std::vector<BackdropJob>;
+
+// Right after the picture is drawn into `framebuffer`: every backdrop's region copied and blurred.
+void blurBackdrops(const BackdropJobs &jobs, unsigned framebuffer, QSize pixels, bool bottomUp)
+{
+    for (const BackdropJob &job : jobs)
+        job.blur->draw(framebuffer, pixels, job.region, bottomUp);
+}
+
 // The texture path: the picture is drawn into an off-screen framebuffer of the item's size, and the
 // scene draws that texture like any other.
 //
@@ -174,8 +192,8 @@ namespace {
 class PictureTextureNode : public QSGSimpleTextureNode
 {
 public:
-    PictureTextureNode(QQuickWindow *window, VideoRenderContext *context)
-        : m_window(window), m_context(context)
+    PictureTextureNode(QQuickWindow *window, VideoRenderContext *context, const BackdropJobs *backdrops)
+        : m_window(window), m_context(context), m_backdrops(backdrops)
     {
         setOwnsTexture(true);
         setFiltering(QSGTexture::Linear);
@@ -211,6 +229,7 @@ private:
             gl->glClearColor(0, 0, 0, 1);
             gl->glClear(GL_COLOR_BUFFER_BIT);
         }
+        blurBackdrops(*m_backdrops, m_framebuffer->handle(), m_framebuffer->size(), false);
         // libmpv leaves its own GL state behind; the scene graph expects its own.
         QQuickOpenGLUtils::resetOpenGLState();
         m_window->endExternalCommands();
@@ -218,6 +237,7 @@ private:
 
     QQuickWindow *m_window;
     VideoRenderContext *m_context;
+    const BackdropJobs *m_backdrops;
     std::unique_ptr<QOpenGLFramebufferObject> m_framebuffer;
 };
 
@@ -227,7 +247,10 @@ private:
 class InPlaceNode : public QSGRenderNode
 {
 public:
-    explicit InPlaceNode(VideoRenderContext *context) : m_context(context) {}
+    InPlaceNode(VideoRenderContext *context, const BackdropJobs *backdrops)
+        : m_context(context), m_backdrops(backdrops)
+    {
+    }
 
     // While the UI thread waits: the item's area, which is the whole target, and its size in pixels.
     void update(const QRectF &rect, QSize pixels)
@@ -245,6 +268,10 @@ public:
         GLint framebuffer = 0;
         gl->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
         m_context->draw(framebuffer, m_pixels, true);
+        if (!m_backdrops->empty()) {
+            blurBackdrops(*m_backdrops, framebuffer, m_pixels, true);
+            gl->glViewport(0, 0, m_pixels.width(), m_pixels.height());
+        }
         // A fade that started since the node was chosen: the texture path draws it, from the next frame.
         if (inheritedOpacity() < 0.999)
             m_context->requestUpdate();
@@ -260,6 +287,7 @@ public:
 
 private:
     VideoRenderContext *m_context;
+    const BackdropJobs *m_backdrops;
     QRectF m_rect;
     QSize m_pixels;
 };
@@ -292,6 +320,8 @@ public:
 
     VideoRenderContext context;
     QSGNode *picture = nullptr;
+    // Set at every synchronisation, read by the picture node as it draws.
+    BackdropJobs backdrops;
 };
 
 } // namespace
@@ -351,17 +381,25 @@ void VideoSurface::setDrawInPlace(bool inPlace)
     update();
 }
 
+void VideoSurface::addBackdrop(VideoBackdrop *backdrop)
+{
+    if (!m_backdrops.contains(backdrop))
+        m_backdrops.append(backdrop);
+    update();
+}
+
+void VideoSurface::removeBackdrop(VideoBackdrop *backdrop)
+{
+    m_backdrops.removeAll(backdrop);
+    update();
+}
+
 void VideoSurface::watchSurroundings()
 {
     for (const QMetaObject::Connection &watch : std::as_const(m_watches))
         disconnect(watch);
-    m_watches.clear();
     const auto reconsider = [this] { update(); };
-    for (QQuickItem *item = parentItem(); item; item = item->parentItem()) {
-        m_watches << connect(item, &QQuickItem::opacityChanged, this, reconsider)
-                  << connect(item, &QQuickItem::xChanged, this, reconsider)
-                  << connect(item, &QQuickItem::yChanged, this, reconsider);
-    }
+    m_watches = watchAncestors(this, this, reconsider, true);
     if (QQuickWindow *win = window()) {
         m_watches << connect(win, &QWindow::widthChanged, this, reconsider)
                   << connect(win, &QWindow::heightChanged, this, reconsider);
@@ -438,19 +476,28 @@ QSGNode *VideoSurface::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
         node = new VideoNode(m_link);
     node->context.synchronize(this);
 
-    const QSize pixels = (size() * window()->effectiveDevicePixelRatio()).toSize();
+    const qreal ratio = window()->effectiveDevicePixelRatio();
+    const QSize pixels = (size() * ratio).toSize();
+    node->backdrops.clear();
+    for (const QPointer<VideoBackdrop> &backdrop : std::as_const(m_backdrops)) {
+        QRectF region;
+        if (std::shared_ptr<PictureBlur> blur = backdrop ? backdrop->prepareBlur(&region) : nullptr) {
+            const QRectF inPixels(region.topLeft() * ratio, region.size() * ratio);
+            node->backdrops.push_back({std::move(blur), inPixels.toAlignedRect()});
+        }
+    }
     const bool inPlace = !pixels.isEmpty() && m_drawInPlace && coversWindow();
     if (pixels.isEmpty()) {
         node->show(nullptr);
     } else if (inPlace) {
         auto *picture = dynamic_cast<InPlaceNode *>(node->picture);
         if (!picture)
-            node->show(picture = new InPlaceNode(&node->context));
+            node->show(picture = new InPlaceNode(&node->context, &node->backdrops));
         picture->update(boundingRect(), pixels);
     } else {
         auto *picture = dynamic_cast<PictureTextureNode *>(node->picture);
         if (!picture)
-            node->show(picture = new PictureTextureNode(window(), &node->context));
+            node->show(picture = new PictureTextureNode(window(), &node->context, &node->backdrops));
         picture->update(boundingRect(), pixels, showsTexelForPixel(pixels));
     }
     if (inPlace != m_inPlaceChosen) {

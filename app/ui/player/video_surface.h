@@ -9,16 +9,18 @@
 #include <memory>
 
 class MediaPlayer;
+class VideoBackdrop;
 struct VideoSurfaceLink;
 
 // The video picture: a Qt Quick item that draws the media player's video through the libmpv render
 // API on the OpenGL scene graph.
 //
 // The picture is drawn one of two ways. Into a texture of the item's size that the scene then draws
-// (the texture path): this is what anything that reads the item as a texture needs, such as the
-// frosted control panel that blurs the picture behind it. Or straight into the window while the scene
-// is drawn (in place): one full-window pass less for every frame, taken only when the screen says no
-// one reads the picture (`drawInPlace`) and the item covers the whole window, unfaded.
+// (the texture path): this is what anything that reads the item as a texture needs. Or straight into
+// the window while the scene is drawn (in place): one full-window pass less for every frame, taken
+// only when the screen says no one reads the picture (`drawInPlace`) and the item covers the whole
+// window, unfaded. Either way, the regions that VideoBackdrop items lie over (the frosted control
+// panel) are copied and blurred right after the picture is drawn.
 //
 // The render context is made on the render thread when the item first gets a node; only then is the
 // player told to decode video for display (before that it sends video to the null output, so nothing
@@ -60,6 +62,10 @@ public:
     void setDrawInPlace(bool inPlace);
     bool isInPlace() const { return m_inPlace; }
 
+    // A backdrop that reads this surface's picture; it asks for a frame whenever its region changes.
+    void addBackdrop(VideoBackdrop *backdrop);
+    void removeBackdrop(VideoBackdrop *backdrop);
+
 signals:
     void playerChanged();
     void fitChanged();
@@ -99,4 +105,5 @@ private:
     bool m_inPlaceChosen = false;
     std::shared_ptr<VideoSurfaceLink> m_link;
     QList<QMetaObject::Connection> m_watches;
+    QList<QPointer<VideoBackdrop>> m_backdrops;
 };

@@ -22,6 +22,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -95,15 +96,26 @@ bool showBar(const UiSession &session)
 
 // Reads points of the window from every frame as it is drawn: on the render thread, once the frame
 // is drawn (external commands carry out what the scene graph has recorded, so its pixels can be
-// read). Points are in scene coordinates; each frame gives one colour per point.
+// read). Points are in scene coordinates; each frame gives one colour per point. The points may be
+// named anew for each frame while the scene graph synchronises (the UI thread waiting, so `where`
+// may read items), with a tag the frame keeps.
 class FrameReader
 {
 public:
-    FrameReader(QQuickWindow *window, const std::vector<QPointF> &points) : m_window(window)
+    struct Probe {
+        std::vector<QPointF> points;
+        bool tag = false;
+    };
+
+    FrameReader(QQuickWindow *window, const std::vector<QPointF> &points)
+        : FrameReader(window, [points] { return Probe{points}; })
     {
-        const qreal dpr = window->effectiveDevicePixelRatio();
-        for (const QPointF &scene : points) // rows counted from the bottom
-            m_pixels.emplace_back(qRound(scene.x() * dpr), qRound((window->height() - scene.y()) * dpr) - 1);
+    }
+    FrameReader(QQuickWindow *window, std::function<Probe()> where) : m_window(window)
+    {
+        m_synced = QObject::connect(
+            window, &QQuickWindow::afterSynchronizing, window, [this, where] { name(where()); },
+            Qt::DirectConnection);
         m_reading = QObject::connect(window, &QQuickWindow::afterRendering, window, [this] { read(); },
                                      Qt::DirectConnection);
     }
@@ -111,11 +123,21 @@ public:
     FrameReader(const FrameReader &) = delete;
     FrameReader &operator=(const FrameReader &) = delete;
 
-    void stop() { QObject::disconnect(m_reading); }
+    void stop()
+    {
+        QObject::disconnect(m_synced);
+        QObject::disconnect(m_reading);
+    }
     std::vector<std::vector<QRgb>> frames() const
     {
         std::lock_guard guard(m_lock);
         return m_frames;
+    }
+    // Each frame's tag, in the order of frames().
+    std::vector<bool> tags() const
+    {
+        std::lock_guard guard(m_lock);
+        return m_tags;
     }
     size_t count() const
     {
@@ -124,14 +146,34 @@ public:
     }
 
 private:
+    void name(const Probe &probe)
+    {
+        const qreal dpr = m_window->effectiveDevicePixelRatio();
+        std::vector<QPoint> pixels;
+        for (const QPointF &scene : probe.points) // rows counted from the bottom
+            pixels.emplace_back(qRound(scene.x() * dpr), qRound((m_window->height() - scene.y()) * dpr) - 1);
+        std::lock_guard guard(m_lock);
+        m_pixels = std::move(pixels);
+        m_tag = probe.tag;
+    }
+
     void read()
     {
+        std::vector<QPoint> pixels;
+        bool tag = false;
+        {
+            std::lock_guard guard(m_lock);
+            pixels = m_pixels;
+            tag = m_tag;
+        }
+        if (pixels.empty()) // started between a frame's synchronisation and its drawing
+            return;
         m_window->beginExternalCommands();
         QOpenGLContext *context = QOpenGLContext::currentContext();
         QOpenGLFunctions *gl = context->functions();
         gl->glBindFramebuffer(GL_FRAMEBUFFER, context->defaultFramebufferObject());
         std::vector<QRgb> frame;
-        for (const QPoint &at : m_pixels) {
+        for (const QPoint &at : pixels) {
             uchar p[4] = {};
             gl->glReadPixels(at.x(), at.y(), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
             frame.push_back(qRgb(p[0], p[1], p[2]));
@@ -139,14 +181,30 @@ private:
         m_window->endExternalCommands();
         std::lock_guard guard(m_lock);
         m_frames.push_back(std::move(frame));
+        m_tags.push_back(tag);
     }
 
     QQuickWindow *m_window;
-    std::vector<QPoint> m_pixels;
     mutable std::mutex m_lock;
+    std::vector<QPoint> m_pixels;
+    bool m_tag = false;
     std::vector<std::vector<QRgb>> m_frames;
-    QMetaObject::Connection m_reading;
+    std::vector<bool> m_tags;
+    QMetaObject::Connection m_synced, m_reading;
 };
+
+// Waits for playback, shows the bar and keeps it without the pointer moving: the view's state, or
+// null when any of that failed.
+PlayerViewState *playWithTheBarKept(const UiSession &session)
+{
+    PlayerController *controller = controllerOf(session);
+    if (!controller || !UiSession::waitFor([&] { return controller->playing(); }, kDeadline) || !showBar(session))
+        return nullptr;
+    auto *state = qobject_cast<PlayerViewState *>(session.findObject(u"playerViewState"_s));
+    if (state)
+        state->controls()->setPointerOnControls(true);
+    return state;
+}
 
 } // namespace
 
@@ -267,7 +325,8 @@ TEST(ControlBarUi, WithOneItemAndRepeatOffTheNextButtonIsDisabled)
 }
 
 // The frosted panel blurs the part of the picture that lies under it, also after the window (and so
-// the picture) has changed size: a stale region blurs nothing, leaving the panel see-through.
+// the picture) has changed size or the queue panel has taken the window's right side: a stale region
+// blurs nothing, leaving the panel see-through.
 TEST(ControlBarUi, TheFrostedPanelBlursWhatLiesUnderItAfterAResize)
 {
     MediaFixtures media;
@@ -280,8 +339,8 @@ TEST(ControlBarUi, TheFrostedPanelBlursWhatLiesUnderItAfterAResize)
     QQuickItem *panel = session.find(u"controlPanel"_s);
     QQuickItem *backdrop = session.find(u"controlBackdrop"_s);
     ASSERT_TRUE(surface && panel && backdrop);
-    // The panel reads the picture as a texture: it is not drawn straight into the window meanwhile.
-    EXPECT_FALSE(surface->property("inPlace").toBool());
+    // The surface blurs the panel's strip itself: the picture is still drawn straight into the window.
+    EXPECT_TRUE(UiSession::waitFor([&] { return surface->property("inPlace").toBool(); }, kDeadline));
 
     const auto underPanel = [&] {
         return panel->mapRectToItem(surface, QRectF(0, 0, panel->width(), panel->height()));
@@ -301,50 +360,49 @@ TEST(ControlBarUi, TheFrostedPanelBlursWhatLiesUnderItAfterAResize)
             << size.width() << ": " << backdrop->property("sourceRect").toRectF().y() << " against "
             << underPanel().y();
     }
+    // The queue panel narrows the picture, which then goes through the surface's texture.
+    const qreal wide = underPanel().width();
+    controller->toggleQueue(true);
+    ASSERT_TRUE(UiSession::waitFor([&] { return underPanel().width() < wide - 300; }, kDeadline));
+    EXPECT_TRUE(UiSession::waitFor([&] { return !surface->property("inPlace").toBool(); }));
+    EXPECT_TRUE(UiSession::waitFor(followsPanel)) << backdrop->property("sourceRect").toRectF().width();
+    controller->toggleQueue(false);
+    EXPECT_TRUE(UiSession::waitFor([&] { return surface->property("inPlace").toBool(); }, kDeadline));
 
-    // Once the controls have faded out the picture is drawn straight into the window, and the
-    // texture comes back with them.
+    // Nothing is blurred while the controls are faded out, and the blur comes back with them.
     auto *state = qobject_cast<PlayerViewState *>(session.findObject(u"playerViewState"_s));
     ASSERT_NE(state, nullptr);
     state->controls()->setPointerOnControls(false);
-    EXPECT_TRUE(UiSession::waitFor([&] { return surface->property("inPlace").toBool(); }, kDeadline));
-    EXPECT_FALSE(session.find(u"controlBarFade"_s)->isVisible());
+    EXPECT_TRUE(UiSession::waitFor([&] { return !session.find(u"controlBarFade"_s)->isVisible(); }, kDeadline));
+    EXPECT_TRUE(UiSession::waitFor([&] { return backdrop->property("sourceRect").toRectF().isEmpty(); }));
+    EXPECT_TRUE(surface->property("inPlace").toBool());
     ASSERT_TRUE(showBar(session));
-    EXPECT_TRUE(UiSession::waitFor([&] { return !surface->property("inPlace").toBool(); }));
+    EXPECT_TRUE(UiSession::waitFor(followsPanel));
 }
 
-// The frosted panel blurs the picture of the frame it is drawn in: each window frame is read back as
-// it is drawn, while a clip turns from red to blue and back every half second, and the glass under
-// the panel always has the colour of the picture above it. (The blur used to learn of a new picture
-// only once that had been drawn: the first frame of every picture showed the blur of the one before.)
-TEST(ControlBarUi, TheFrostedPanelBlursThePictureOfTheSameFrame)
+namespace {
+
+// Reads frames while the red and blue picture changes 8 times, in place (the queue panel closed) or
+// through the surface's texture (open): the glass must have the picture's colour in every frame.
+void expectGlassOfTheSameFrame(UiSession &session, bool inPlace)
 {
-    MediaFixtures media;
-    const std::filesystem::path clip = media.dir() / "red_blue.mkv";
-    ASSERT_EQ(MediaFixtures::runFfmpeg({"-f", "lavfi", "-i",
-                                        "color=c=black:s=320x240:r=25:d=30,format=gbrp,"
-                                        "geq=r='255*lt(mod(T\\,1)\\,0.5)':g='0':b='255*gte(mod(T\\,1)\\,0.5)'",
-                                        "-c:v", "mpeg4", "-q:v", "5", "-pix_fmt", "yuv420p", clip.string()}),
-              0);
-    UiSession session({q(clip)});
-    ASSERT_TRUE(session.ok());
+    SCOPED_TRACE(inPlace ? "drawn in place" : "drawn through the texture");
     PlayerController *controller = controllerOf(session);
-    ASSERT_TRUE(UiSession::waitFor([&] { return controller->playing(); }, kDeadline));
-    ASSERT_TRUE(showBar(session));
-    auto *state = qobject_cast<PlayerViewState *>(session.findObject(u"playerViewState"_s));
-    ASSERT_NE(state, nullptr);
-    state->controls()->setPointerOnControls(true); // the bar stays without the pointer moving
     QQuickItem *surface = session.find(u"videoSurface"_s);
     QQuickItem *panel = session.find(u"controlPanel"_s);
-    ASSERT_TRUE(surface && panel);
-    ASSERT_TRUE(UiSession::waitFor([&] { return surface->property("framesRendered").toInt() > 10; }, kDeadline));
-    EXPECT_FALSE(surface->property("inPlace").toBool()); // the panel reads the picture as a texture
-
-    // A point of the picture well above the bar, and one of the glass in the panel's bottom margin,
-    // where no control lies over it.
-    FrameReader reader(session.window(), {surface->mapToScene({surface->width() / 2, surface->height() / 3}),
-                                          panel->mapToScene({panel->width() / 2, panel->height() - 4})});
     const auto colour = [](QRgb c) { return qRed(c) > qBlue(c) + 40 ? 'r' : qBlue(c) > qRed(c) + 40 ? 'b' : '?'; };
+    controller->toggleQueue(!inPlace);
+    QQuickItem *slot = session.find(u"queueSlot"_s);
+    ASSERT_TRUE(UiSession::waitFor(
+        [&] { return slot->width() == (inPlace ? 0 : 330) && surface->property("inPlace").toBool() == inPlace; },
+        kDeadline));
+    // A point of the picture well above the bar, and one of the glass in the panel's top margin,
+    // where no control lies over it (the bottom one lies over the black bar below a picture
+    // narrowed by the queue panel).
+    FrameReader reader(session.window(), [&] {
+        return FrameReader::Probe{{surface->mapToScene({surface->width() / 2, surface->height() / 3}),
+                                   panel->mapToScene({panel->width() / 2, 3})}};
+    });
     const auto pictureChanges = [&] {
         const auto frames = reader.frames();
         int changes = 0;
@@ -363,6 +421,123 @@ TEST(ControlBarUi, TheFrostedPanelBlursThePictureOfTheSameFrame)
         stale += picture != '?' && glass != picture;
     }
     EXPECT_EQ(stale, 0) << "picture and glass of each frame: " << seen;
+}
+
+} // namespace
+
+// The frosted panel blurs the picture of the frame it is drawn in: each window frame is read back as
+// it is drawn, while a clip turns from red to blue and back every half second, and the glass under
+// the panel always has the colour of the picture above it. Both ways the picture is drawn: straight
+// into the window, and through the surface's texture while the queue panel narrows the picture.
+// (The blur used to learn of a new picture only once that had been drawn: the first frame of every
+// picture showed the blur of the one before.)
+TEST(ControlBarUi, TheFrostedPanelBlursThePictureOfTheSameFrame)
+{
+    MediaFixtures media;
+    const std::filesystem::path clip = media.dir() / "red_blue.mkv";
+    ASSERT_EQ(MediaFixtures::runFfmpeg({"-f", "lavfi", "-i",
+                                        "color=c=black:s=320x240:r=25:d=30,format=gbrp,"
+                                        "geq=r='255*lt(mod(T\\,1)\\,0.5)':g='0':b='255*gte(mod(T\\,1)\\,0.5)'",
+                                        "-c:v", "mpeg4", "-q:v", "5", "-pix_fmt", "yuv420p", clip.string()}),
+              0);
+    // The glass is blurred by the processor on this software renderer, by two render passes on
+    // graphics hardware: both ways are read.
+    for (const char *way : {"processor", "passes"}) {
+        SCOPED_TRACE(way);
+        qputenv("KAVRO_PICTURE_BLUR", way);
+        UiSession session({q(clip)});
+        ASSERT_TRUE(session.ok());
+        ASSERT_NE(playWithTheBarKept(session), nullptr);
+        QQuickItem *surface = session.find(u"videoSurface"_s);
+        QQuickItem *panel = session.find(u"controlPanel"_s);
+        ASSERT_TRUE(surface && panel);
+        ASSERT_TRUE(
+            UiSession::waitFor([&] { return surface->property("framesRendered").toInt() > 10; }, kDeadline));
+        for (const bool inPlace : {true, false})
+            expectGlassOfTheSameFrame(session, inPlace);
+    }
+    qunsetenv("KAVRO_PICTURE_BLUR");
+}
+
+// The controls shown and hidden 20 times while a clip plays, with the queue panel opened and closed
+// between them, so the picture also changes hands between the window and the surface's texture:
+// every window frame shows the current picture, never a black one, never one older than the frame
+// before, and while the controls show in full, the glass under the panel is the picture blurred, never
+// black. The clip counts its frames in binary on its upper half (eleven bars, bit 0 on the left, then
+// a bar that is always white); its lower half is an even light grey.
+TEST(ControlBarUi, ShowingAndHidingTheControlsNeverShowsABlackOrStaleFrame)
+{
+    MediaFixtures media;
+    const std::filesystem::path clip = media.dir() / "counter.mkv";
+    ASSERT_EQ(MediaFixtures::runFfmpeg({"-f", "lavfi", "-i",
+                                        "color=c=black:s=384x288:r=25:d=60,format=gray,"
+                                        "geq=lum='if(lt(Y\\,144)\\,if(gte(X\\,352)\\,255\\,"
+                                        "255*mod(floor(N/pow(2\\,floor(X/32)))\\,2))\\,200)'",
+                                        "-c:v", "mpeg4", "-q:v", "2", "-pix_fmt", "yuv420p", clip.string()}),
+              0);
+    UiSession session({q(clip)});
+    ASSERT_TRUE(session.ok());
+    PlayerController *controller = controllerOf(session);
+    // The controls are kept wanted, so their binding never switches the fade back.
+    ASSERT_NE(playWithTheBarKept(session), nullptr);
+    QQuickItem *surface = session.find(u"videoSurface"_s);
+    QQuickItem *panel = session.find(u"controlPanel"_s);
+    QQuickItem *fade = session.find(u"controlBarFade"_s);
+    QQuickItem *slot = session.find(u"queueSlot"_s);
+    ASSERT_TRUE(surface && panel && fade && slot);
+
+    // Read while the scene graph synchronises: the picture's place in the surface (fitted, centred),
+    // each bar's centre on the row a quarter down the picture, the glass in the panel's top margin,
+    // and whether the controls show in full.
+    FrameReader reader(session.window(), [&] {
+        const qreal scale = std::min(surface->width() / 384, surface->height() / 288);
+        const QPointF origin((surface->width() - 384 * scale) / 2, (surface->height() - 288 * scale) / 2);
+        FrameReader::Probe probe;
+        for (int bar = 0; bar < 12; ++bar)
+            probe.points.push_back(surface->mapToScene(origin + QPointF((bar * 32 + 16) * scale, 72 * scale)));
+        probe.points.push_back(panel->mapToScene({panel->width() / 2, 3}));
+        probe.tag = fade->isVisible() && fade->opacity() == 1;
+        return probe;
+    });
+    // The fade is switched directly: the idle delay (2.5 s) would make 20 rounds last a minute.
+    const auto toggle = [&](bool shown) {
+        fade->setProperty("shown", shown);
+        return UiSession::waitFor([&] { return shown ? fade->opacity() == 1 : !fade->isVisible(); }, kDeadline);
+    };
+    for (int round = 0; round < 20; ++round) {
+        if (round % 5 == 2)
+            controller->toggleQueue(!controller->showQueue());
+        ASSERT_TRUE(toggle(false)) << round;
+        ASSERT_TRUE(toggle(true)) << round;
+    }
+    controller->toggleQueue(false);
+    ASSERT_TRUE(UiSession::waitFor([&] { return slot->width() == 0; }, kDeadline));
+    reader.stop();
+
+    const auto frames = reader.frames();
+    const std::vector<bool> shownInFull = reader.tags();
+    ASSERT_GT(frames.size(), 40u);
+    int last = -1, black = 0, older = 0, darkGlass = 0;
+    std::string seen;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const std::vector<QRgb> &pixel = frames[i];
+        if (qGray(pixel[11]) < 160) { // the white bar is missing: not the picture
+            ++black;
+            seen += "black ";
+            continue;
+        }
+        int number = 0;
+        for (int bit = 0; bit < 11; ++bit)
+            number |= (qGray(pixel[bit]) > 128 ? 1 : 0) << bit;
+        older += number < last;
+        seen += std::to_string(number) + ' ';
+        last = std::max(last, number);
+        // Over light grey, the glass of controls shown in full is a mid grey.
+        darkGlass += shownInFull[i] && qGray(pixel[12]) < 60;
+    }
+    EXPECT_EQ(black, 0) << seen;
+    EXPECT_EQ(older, 0) << seen;
+    EXPECT_EQ(darkGlass, 0) << seen;
 }
 
 // A pop-up over a playing video leaves the picture its own colour: a tooltip, a notice, the speed menu
@@ -384,12 +559,7 @@ TEST(ControlBarUi, APopUpLeavesThePictureItsColour)
               0);
     UiSession session({q(clip)});
     ASSERT_TRUE(session.ok());
-    PlayerController *controller = controllerOf(session);
-    ASSERT_TRUE(UiSession::waitFor([&] { return controller->playing(); }, kDeadline));
-    ASSERT_TRUE(showBar(session));
-    auto *state = qobject_cast<PlayerViewState *>(session.findObject(u"playerViewState"_s));
-    ASSERT_NE(state, nullptr);
-    state->controls()->setPointerOnControls(true); // the bar, and the texture path, stay
+    ASSERT_NE(playWithTheBarKept(session), nullptr);
     QQuickItem *surface = session.find(u"videoSurface"_s);
     ASSERT_NE(surface, nullptr);
 
