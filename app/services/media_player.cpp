@@ -176,6 +176,10 @@ MediaPlayer::MediaPlayer(const Options &options, QObject *parent) : MediaPlayerB
     m_stepTimer.setSingleShot(true);
     m_stepTimer.setInterval(kStepGiveUpMs);
     connect(&m_stepTimer, &QTimer::timeout, this, &MediaPlayer::finishStep);
+    m_clock.start();
+    m_positionHold.setSingleShot(true);
+    m_positionHold.setInterval(int(PositionPacer::kHoldMs));
+    connect(&m_positionHold, &QTimer::timeout, this, &MediaPlayer::releaseHeldPosition);
     if (!options.createOnFirstPlay)
         createEngine();
 }
@@ -295,6 +299,7 @@ void MediaPlayer::handleEvent(const mpv_event &event)
         break;
     }
     case MPV_EVENT_START_FILE:
+        releaseHeldPosition();
         m_startedEntry = static_cast<const mpv_event_start_file *>(event.data)->playlist_entry_id;
         m_loaded = false;
         m_seeking = false;
@@ -309,6 +314,8 @@ void MediaPlayer::handleEvent(const mpv_event &event)
         // start of an item restarts as well, but is no jump.
         if (!std::exchange(m_seeking, false))
             break;
+        m_pacer.release(); // overtaken by where the seek landed
+        m_positionHold.stop();
         double landed = position();
         if (mpv_get_property(m_handle.get(), "time-pos", MPV_FORMAT_DOUBLE, &landed) >= 0)
             setPosition(std::max(0.0, landed));
@@ -410,7 +417,8 @@ void MediaPlayer::handleProperty(std::uint64_t id, const mpv_node *value)
         m_pausedForCache = flagOf(value, false);
         break;
     case PropTimePos:
-        setPosition(std::max(0.0, numberOf(value, 0)));
+        // A frame step is done when its position is reported: that report never waits.
+        reportPosition(std::max(0.0, numberOf(value, 0)), m_step != nullptr);
         finishStep();
         return;
     case PropDuration:
@@ -548,6 +556,33 @@ QFuture<void> MediaPlayer::setPropertyAsync(const char *name, const QVariant &va
         return futures::ready();
     m_replies.insert(id, [promise](int, const mpv_node *) { promise->finish(); });
     return future;
+}
+
+void MediaPlayer::reportPosition(double position, bool atOnce)
+{
+    if (atOnce) {
+        m_pacer.release();
+        m_positionHold.stop();
+        setPosition(position);
+    } else if (m_pacer.offer(position, m_clock.elapsed())) {
+        setPosition(position);
+    } else if (!m_positionHold.isActive()) {
+        m_positionHold.start();
+    }
+}
+
+void MediaPlayer::releaseHeldPosition()
+{
+    m_positionHold.stop();
+    if (const std::optional<double> held = m_pacer.release())
+        setPosition(*held);
+}
+
+void MediaPlayer::pictureDue()
+{
+    m_positionHold.stop();
+    if (const std::optional<double> held = m_pacer.pictureDue(m_clock.elapsed()))
+        setPosition(*held);
 }
 
 void MediaPlayer::attachVideoSurface()

@@ -2,8 +2,10 @@
 
 #include "engine_errors.h"
 #include "media_player_base.h"
+#include "position_pacer.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QTimer>
 
@@ -62,6 +64,9 @@ public:
     // Makes the engine let go of the render-API video output, if it uses it, before a render context
     // is freed (synchronous, from any thread; the surface's render thread calls it as well).
     static void releaseVideoOutput(mpv_handle *handle);
+    // The video surface is about to draw a new picture: a position report waiting for it goes out
+    // now, so the controls that follow the position change in the same window frame (PositionPacer).
+    void pictureDue();
 
     QFuture<void> open(const QString &media, std::optional<double> start = {}) override;
     QFuture<void> play() override;
@@ -93,6 +98,9 @@ private:
     void handleEvent(const mpv_event &event);
     void handleProperty(std::uint64_t id, const mpv_node *value);
     void updateDerivedState();
+    // A position from the engine, paced to the pictures unless `atOnce`.
+    void reportPosition(double position, bool atOnce);
+    void releaseHeldPosition();
     QFuture<void> command(const QVariant &args);
     QFuture<void> setPropertyAsync(const char *name, const QVariant &value);
     void commandWithReply(const QVariant &args, ReplyHandler handler);
@@ -116,6 +124,9 @@ private:
     std::optional<double> m_volumeRequest;
     std::optional<double> m_rateRequest;
     std::atomic<bool> m_drainQueued{false};
+    PositionPacer m_pacer;
+    QElapsedTimer m_clock;
+    QTimer m_positionHold;
     std::uint64_t m_nextRequest = 1;
     QHash<std::uint64_t, ReplyHandler> m_replies;
     QHash<std::int64_t, std::shared_ptr<QPromise<void>>> m_openWaiters;

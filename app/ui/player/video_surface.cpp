@@ -42,6 +42,12 @@ struct VideoSurfaceLink
     {
         post([](VideoSurface *target) { target->update(); });
     }
+
+    // libmpv has a new picture to draw (from libmpv's thread).
+    void pictureDue()
+    {
+        post([](VideoSurface *target) { target->onPictureDue(); });
+    }
 };
 
 namespace {
@@ -156,7 +162,7 @@ private:
     // libmpv's thread: a new frame is ready to be drawn.
     static void onUpdate(void *context)
     {
-        static_cast<VideoSurfaceLink *>(context)->requestUpdate();
+        static_cast<VideoSurfaceLink *>(context)->pictureDue();
     }
 
     std::shared_ptr<VideoSurfaceLink> m_link;
@@ -515,6 +521,14 @@ void VideoSurface::onRenderContextReady(MediaPlayer *player)
     m_attached = true;
     emit attachedChanged();
     update();
+}
+
+void VideoSurface::onPictureDue()
+{
+    update();
+    // In the same frame as the picture, the controls that follow the position.
+    if (m_player && m_attached)
+        m_player->pictureDue();
 }
 
 void VideoSurface::onFrameRendered()

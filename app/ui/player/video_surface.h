@@ -90,10 +90,12 @@ private:
     bool showsTexelForPixel(QSize pixels) const;
     // Called on the UI thread from the render thread.
     void onRenderContextReady(MediaPlayer *player);
+    void onPictureDue();
     void onFrameRendered();
     void onInPlaceChanged(bool inPlace);
 
     friend class VideoRenderContext;
+    friend struct VideoSurfaceLink;
 
     QPointer<MediaPlayer> m_player;
     Fit m_fit = FitInside;

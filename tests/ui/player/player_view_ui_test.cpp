@@ -384,3 +384,45 @@ TEST(PlayerViewUi, TheHomePagesHintOpensTheKeyboardHelp)
     session.key(Qt::Key_Escape);
     EXPECT_TRUE(UiSession::waitFor([&] { return session.find(u"keyboardHelp"_s) == nullptr; }));
 }
+
+// Playing with the controls shown, the window is drawn once per video picture: the seek bar and the
+// clock follow the position in the frames that bring the pictures, not in frames of their own (with
+// sound the engine reports the position from the audio clock, out of step with the pictures). The
+// picture is drawn straight into the window meanwhile, the panel's glass blurred from it.
+TEST(PlayerViewUi, WithTheControlsShownTheWindowIsDrawnOncePerVideoPicture)
+{
+    MediaFixtures media;
+    const std::filesystem::path clip = media.dir() / "with-sound.mkv";
+    ASSERT_EQ(MediaFixtures::runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=30", "-f",
+                                        "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=30",
+                                        clip.string()}),
+              0);
+    UiSession session({q(clip)});
+    ASSERT_TRUE(session.ok());
+    PlayerController *controller = controllerOf(session);
+    ASSERT_NE(controller, nullptr);
+    ASSERT_TRUE(UiSession::waitFor([&] { return controller->playing() && controller->position() > 0.5; },
+                                   kDeadline));
+    PlayerViewState *state = viewStateOf(session);
+    ASSERT_NE(state, nullptr);
+    state->controls()->setPointerOnControls(true); // the controls stay without the pointer moving
+    state->controls()->poke();
+    QQuickItem *surface = session.find(u"videoSurface"_s);
+    QQuickItem *fade = session.find(u"controlBarFade"_s);
+    ASSERT_TRUE(surface && fade);
+    ASSERT_TRUE(UiSession::waitFor(
+        [&] { return fade->isVisible() && fade->opacity() == 1 && surface->property("inPlace").toBool(); },
+        kDeadline));
+
+    std::atomic<int> swapped = 0; // counted on the render thread
+    QObject::connect(session.window(), &QQuickWindow::frameSwapped, session.window(), [&] { ++swapped; },
+                     Qt::DirectConnection);
+    const int picturesBefore = surface->property("framesRendered").toInt();
+    const double positionBefore = controller->position();
+    ASSERT_TRUE(UiSession::waitFor(
+        [&] { return surface->property("framesRendered").toInt() >= picturesBefore + 50; }, kDeadline));
+    const int pictures = surface->property("framesRendered").toInt() - picturesBefore;
+    EXPECT_GT(controller->position(), positionBefore + 1.5) << "the clip did not play on";
+    // Slack for a frame already on its way when counting started, and for the last picture's report.
+    EXPECT_LE(swapped.load(), pictures + 3) << pictures << " pictures";
+}
