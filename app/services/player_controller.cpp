@@ -528,6 +528,10 @@ QFuture<void> PlayerController::loadSubtitle(const QString &path)
     if (m_disposed)
         return futures::ready();
     const QFileInfo file(path);
+    // libmpv reads what it is given on its own thread: a FIFO would hold it for good, and with it
+    // every later command and the player's end.
+    if (!file.isFile())
+        return futures::ready();
     const QString uri = QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded);
     return m_player->addSubtitle(uri, file.fileName(), Settings::instance()->lang());
 }

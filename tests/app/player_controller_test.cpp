@@ -343,6 +343,14 @@ TEST_F(PlayerControllerTest, AFifoNamedLikeAPlaylistNeitherHoldsTheCallerNorReac
     ASSERT_TRUE(notices.isValid());
     ASSERT_EQ(notices.size(), 1);
     EXPECT_EQ(notices[0][0].toString(), "Not a regular file, left out: pipe");
+
+    // Nor as a subtitle file, dropped or chosen: libmpv would read it on its own thread for good.
+    const QString subtitle = dir.filePath("pipe.srt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(subtitle).constData(), 0600), 0);
+    fake->calls.clear();
+    controller->loadSubtitle(subtitle);
+    controller->openAll({subtitle});
+    EXPECT_TRUE(fake->calls.filter("sub-add").isEmpty()) << fake->calls.join(" | ").toStdString();
 }
 
 TEST_F(PlayerControllerTest, OpenAllOfSubtitlesAndAppends)

@@ -56,8 +56,9 @@ bool ForwardedLaunches::isPlainFile(const QString &path)
 {
     if (library::isUrl(path))
         return false;
+    // A regular file: a FIFO or a device goes the way of openAll, which leaves it out.
     const QFileInfo info(path);
-    if (!info.exists() || info.isDir())
+    if (!info.isFile())
         return false;
     return !library::readPlaylist(path).has_value();
 }

@@ -46,7 +46,7 @@ public:
     // Where a batch goes: merged into the queue (several files of one Explorer selection opened just
     // after start), appended ("--add" while something plays) or opened as a new queue.
     static Route route(const QStringList &batch, bool add, const Context &context);
-    // A plain media file: not a link, an existing file (not a folder), not a readable playlist.
+    // A plain media file: not a link, an existing regular file, not a readable playlist.
     static bool isPlainFile(const QString &path);
     // Notice after an "--add" batch of n paths.
     static QString addedText(qsizetype n);

@@ -8,7 +8,11 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -117,6 +121,9 @@ TEST_F(Fixture, RouteMergesOnlyPlainFilesJustAfterAStartWithFiles)
     const QString list = q(media.file("list.m3u", "#EXTM3U\r\na.mkv\r\n"));
     const QString folder = q(media.dir());
     const QString link = u"http://example.org/a.mp4"_s;
+    // A FIFO is no plain file: merged, it would reach libmpv, which would wait on it for good.
+    const QString pipe = q(media.dir() / "pipe.mkv");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
 
     struct Case
     {
@@ -136,6 +143,7 @@ TEST_F(Fixture, RouteMergesOnlyPlainFilesJustAfterAStartWithFiles)
         {"a folder in the batch", {a, folder}, false, {true, true, 1000}, Route::Replace},
         {"a playlist file in the batch", {a, list}, false, {true, true, 1000}, Route::Replace},
         {"a link in the batch", {a, link}, false, {true, true, 1000}, Route::Replace},
+        {"a FIFO in the batch", {a, pipe}, false, {true, true, 1000}, Route::Replace},
         {"--add while playing", {a, folder}, true, {true, true, 1000}, Route::Append},
         {"--add late", {a}, true, {false, true, 60000}, Route::Append},
         {"--add on the home screen", {a, b}, true, {true, false, 60000}, Route::Replace},
