@@ -426,3 +426,35 @@ TEST(PlayerViewUi, WithTheControlsShownTheWindowIsDrawnOncePerVideoPicture)
     // Slack for a frame already on its way when counting started, and for the last picture's report.
     EXPECT_LE(swapped.load(), pictures + 3) << pictures << " pictures";
 }
+
+// A name with an emoji: the title bar draws the emoji in colour (the toolkit falls back to the
+// colour emoji font the program depends on), not a box.
+TEST(PlayerViewUi, ATitleWithAnEmojiDrawsItInColour)
+{
+    MediaFixtures media;
+    UiSession session({q(media.video("Pomme \xF0\x9F\x8D\x8E.mkv", 30))}); // U+1F34E, a red apple
+    ASSERT_TRUE(session.ok());
+    QQuickItem *title = session.waitForItem(u"titleText"_s);
+    ASSERT_NE(title, nullptr);
+    ASSERT_TRUE(UiSession::waitFor([&] { return title->property("text").toString().endsWith(u"\U0001F34E"_s); }, kDeadline));
+    controllerOf(session)->player()->pause(); // the title bar stays shown
+    // Red pixels where the title is drawn: the apple in colour (text is white, the bar grey).
+    const auto redPixels = [&] {
+        const QImage image = session.grab();
+        const qreal ratio = image.devicePixelRatio();
+        // Only where the text is drawn (it is centred): the picture shows through the bar elsewhere.
+        const double drawn = title->property("contentWidth").toDouble();
+        const QRect area =
+            title->mapRectToScene(QRectF((title->width() - drawn) / 2, 0, drawn, title->height())).toRect();
+        int red = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor c = image.pixelColor(QPoint(x, y) * ratio);
+                if (c.red() > 150 && c.green() < 90 && c.blue() < 90)
+                    ++red;
+            }
+        return red;
+    };
+    EXPECT_TRUE(UiSession::waitFor([&] { return redPixels() > 20; }, kDeadline)) << redPixels();
+    session.saveScreenshot(u"title-with-emoji"_s);
+}
