@@ -544,7 +544,7 @@ int main(int argc, char **argv)
     const Poster en{QStringLiteral("KAVRO PLAYER"),
                     QStringLiteral("Your videos and your music, in one player."),
                     {QStringLiteral("Resume where you left off"), QStringLiteral("Playlists"),
-                     QStringLiteral("Subtitles, audio tracks"), QStringLiteral("Light or dark, 8 colours")}};
+                     QStringLiteral("Subtitles, audio tracks"), QStringLiteral("Light or dark, 8 colors")}};
 
     bool ok = save(logo(256), out + "/logo.png", "PNG", -1);
     ok = save(homeBackground(1600, 900), out + "/home_bg.jpg", "JPG", 82) && ok;

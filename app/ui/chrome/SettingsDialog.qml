@@ -57,9 +57,10 @@ Dialog {
             text: AppSettings.tr("Couleur du logiciel", "App color")
         }
 
+        // Two rows of four (the dialog's width held seven and wrapped the eighth).
         Flow {
             objectName: "settingsSwatches"
-            Layout.fillWidth: true
+            Layout.preferredWidth: 4 * 38 + 3 * spacing
             spacing: Theme.spacingMedium
 
             Repeater {
@@ -188,7 +189,8 @@ Dialog {
             radius: width / 2
             color: swatch.modelData.color
             border.width: 3
-            border.color: swatch.current ? "white" : "transparent"
+            // White on the dark dialog; on the light one white would not show.
+            border.color: !swatch.current ? "transparent" : AppSettings.dark ? "white" : Theme.text
 
             Ripple {
                 anchors.fill: parent

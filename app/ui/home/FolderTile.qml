@@ -76,6 +76,7 @@ Item {
                 }
             }
             Text {
+                objectName: "tileLabel"
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - 44 - parent.spacing
                 text: tile.label
@@ -85,6 +86,8 @@ Item {
                 maximumLineCount: 1
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: 9
+                // A label shrunk to fit its tile stays on the others' middle line.
+                verticalAlignment: Text.AlignVCenter
             }
         }
 

@@ -17,8 +17,7 @@ Item {
         ["Ctrl+O", AppSettings.tr("ouvrir", "open")],
         ["? / F1", AppSettings.tr("tous les raccourcis", "all shortcuts")]
     ]
-    // 18 between hints, 8 between lines: the flow's spacing is the line gap, and each hint but the
-    // last carries the rest of the horizontal gap after it.
+    // 18 between hints, 8 between lines.
     readonly property int lineGap: 8
     readonly property int hintGap: 18
 
@@ -26,37 +25,65 @@ Item {
     implicitHeight: flow.implicitHeight
 
     // The hints on one line, unseen: how wide the row is when nothing wraps.
+    // The hints at their natural widths, measured in one unseen line.
     Row {
         id: natural
         visible: false
-        spacing: hint.lineGap
         Repeater {
+            id: measured
             model: hint.hints
             delegate: Hint { measuring: true }
         }
     }
 
-    Flow {
+    // The hints wrapped into lines, each line centred (a Flow leaves its lines against the left).
+    readonly property var lines: {
+        const widths = []
+        for (let i = 0; i < measured.count; ++i)
+            widths.push(measured.itemAt(i) ? measured.itemAt(i).implicitWidth : 0)
+        return HomeGrid.wrapLines(widths, hint.width, hint.hintGap)
+    }
+
+    Column {
         id: flow
-        anchors.horizontalCenter: parent.horizontalCenter
-        width: Math.min(hint.width, natural.implicitWidth)
+        objectName: "shortcutsLines"
+        width: hint.width
         spacing: hint.lineGap
 
         Repeater {
-            model: hint.hints
-            delegate: Hint {}
+            model: hint.lines.length
+            delegate: Row {
+                id: line
+                required property int index
+                // The first hint of this line.
+                readonly property int first: {
+                    let n = 0
+                    for (let i = 0; i < index; ++i)
+                        n += hint.lines[i]
+                    return n
+                }
+                objectName: "shortcutsLine_" + index
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: hint.hintGap
+
+                Repeater {
+                    model: hint.hints.slice(line.first, line.first + hint.lines[line.index])
+                    delegate: Hint { offset: line.first }
+                }
+            }
         }
     }
 
     component Hint: Row {
         required property var modelData
         required property int index
-        readonly property bool opensHelp: index === hint.hints.length - 1
+        // Where its line starts among all the hints.
+        property int offset: 0
+        readonly property bool opensHelp: offset + index === hint.hints.length - 1
         // The unseen copy that measures the row.
         property bool measuring: false
 
         spacing: Theme.spacingSmall
-        rightPadding: index < hint.hints.length - 1 ? hint.hintGap - hint.lineGap : 0
 
         Rectangle {
             anchors.verticalCenter: parent.verticalCenter

@@ -25,4 +25,9 @@ public:
     Q_INVOKABLE int tileColumns(qreal width) const;
     Q_INVOKABLE qreal cellWidth(qreal width, int columns) const;
     Q_INVOKABLE qreal gridHeight(int count, int columns, qreal rowHeight) const;
+    // homerules::wrapLines: how many pieces go on each line.
+    Q_INVOKABLE QList<int> wrapLines(const QList<qreal> &widths, qreal available, qreal gap) const
+    {
+        return homerules::wrapLines(widths, available, gap);
+    }
 };

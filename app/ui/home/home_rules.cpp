@@ -104,4 +104,20 @@ QStringList playable(const QStringList &items, const std::function<bool(const QS
     return kept;
 }
 
+QList<int> wrapLines(const QList<double> &widths, double available, double gap)
+{
+    QList<int> lines;
+    double used = 0;
+    for (const double width : widths) {
+        if (!lines.isEmpty() && lines.last() > 0 && used + gap + width <= available) {
+            ++lines.last();
+            used += gap + width;
+        } else {
+            lines.append(1);
+            used = width;
+        }
+    }
+    return lines;
+}
+
 } // namespace homerules

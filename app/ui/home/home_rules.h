@@ -5,6 +5,8 @@
 
 #include "kavro_export.h"
 
+#include <QList>
+
 #include <QString>
 #include <QStringList>
 
@@ -60,5 +62,9 @@ KAVRO_APP_EXPORT QString exportTarget(const QString &chosenPath);
 // The items that can be played now, in order: every link, and the local files that exist.
 KAVRO_APP_EXPORT QStringList playable(const QStringList &items,
                                       const std::function<bool(const QString &)> &fileExists);
+
+// A row of pieces wrapped into lines no wider than `available` (at least one piece per line), `gap`
+// apart: the number of pieces on each line, in order.
+KAVRO_APP_EXPORT QList<int> wrapLines(const QList<double> &widths, double available, double gap);
 
 } // namespace homerules

@@ -20,13 +20,15 @@ Item {
     // of any event's delivery: switched off, a layer's effect is deleted at once, and an item
     // deleted while hover is being delivered crashes the delivery (Qt 6.4 walks a copy of the
     // children). A layer switched by the pointer's hover did exactly that.
-    readonly property bool overflows: width < cells.implicitWidth
+    // Cut only when really short of room: the layout may give a fraction of a pixel less than it
+    // asked, and the last digit faded for nothing.
+    readonly property bool overflows: width + 1 < cells.implicitWidth
     property bool fading: false
     onOverflowsChanged: Qt.callLater(() => time.fading = time.overflows)
     Component.onCompleted: fading = overflows
 
     objectName: "timeText"
-    implicitWidth: cells.implicitWidth
+    implicitWidth: Math.ceil(cells.implicitWidth)
     implicitHeight: metrics.height
     clip: true
 

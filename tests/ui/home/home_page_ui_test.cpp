@@ -8,6 +8,7 @@
 #include "qt_path.h"
 #include "settings.h"
 #include "shell_state.h"
+#include "theme_colors.h"
 #include "ui_session.h"
 
 #include <QDir>
@@ -488,4 +489,62 @@ TEST_F(HomeUi, TheSideStripsTooltipShowsNextToThePointer)
     EXPECT_LT(std::abs(rect.top() - pointer.y()), 48) << rect.top() << " against the pointer at " << pointer.y();
     EXPECT_LT(std::abs(rect.left() - pointer.x()), 48) << rect.left() << " against the pointer at " << pointer.x();
     EXPECT_EQ(tip->parent()->property("text").toString(), u"Collapse the column"_s);
+}
+
+// The small layout glitches: on a narrow page the shortcut lines are each centred; the quick-access
+// labels sit on one middle line even when one is shrunk to fit ("Téléchargements"); the settings
+// dialog shows its swatches four and four, and the current one's ring shows in light mode.
+TEST_F(HomeUi, NarrowPageLinesTileLabelsAndSwatchesHoldTheirLayout)
+{
+    for (const QString &folder : {u"Videos"_s, u"Music"_s, u"Downloads"_s, u"Desktop"_s})
+        ASSERT_TRUE(profile.mkpath(folder));
+    UiSession session;
+    ASSERT_TRUE(session.ok());
+    Settings::instance()->update(Settings::Changes{.dark = false});
+    Settings::instance()->update(Settings::Changes{.lang = u"fr"_s});
+    session.window()->resize(760, 1040);
+
+    QQuickItem *hint = session.waitForItem(u"shortcutsHint"_s);
+    ASSERT_NE(hint, nullptr);
+    ASSERT_TRUE(UiSession::waitFor([&] { return session.find(u"shortcutsLine_1"_s) != nullptr; }))
+        << "the hints fit one line: the page is not narrow";
+    const double middle = hint->mapToScene({hint->width() / 2, 0}).x();
+    for (int i = 0; QQuickItem *line = session.find(u"shortcutsLine_%1"_s.arg(i)); ++i)
+        EXPECT_NEAR(line->mapToScene({line->width() / 2, 0}).x(), middle, 1.0) << "line " << i;
+
+    // The labels' middle lines, where the text is drawn.
+    std::vector<double> middles;
+    UiSession::findVisibleUnder(session.root(), [&](QQuickItem *label) {
+        if (label->objectName() == u"tileLabel"_s) {
+            const bool centred = label->property("verticalAlignment").toInt() == Qt::AlignVCenter;
+            const double drawn = centred ? label->height() / 2 : label->property("contentHeight").toDouble() / 2;
+            middles.push_back(label->mapToScene({0, drawn}).y());
+        }
+        return false; // every one of them
+    });
+    ASSERT_EQ(middles.size(), 4u);
+    // Two rows of two at this width: each row's labels on one line.
+    std::sort(middles.begin(), middles.end());
+    EXPECT_NEAR(middles[0], middles[1], 0.5);
+    EXPECT_NEAR(middles[2], middles[3], 0.5);
+    session.saveScreenshot(u"home-narrow-light-fr"_s);
+
+    session.shell()->settings();
+    QQuickItem *first = session.waitForItem(u"settingsSwatch_emerald"_s);
+    ASSERT_NE(first, nullptr);
+    const auto rowOf = [&](const AccentColor &accent) {
+        return session.find(u"settingsSwatch_"_s + accent.key)->mapToScene({0, 0}).y();
+    };
+    const QList<AccentColor> &palette = Settings::palette();
+    QQuickItem *swatches = session.find(u"settingsSwatches"_s);
+    ASSERT_TRUE(UiSession::waitFor([&] { return rowOf(palette[4]) > rowOf(palette[0]); })) << swatches->width();
+    for (int i = 0; i < palette.size(); ++i)
+        EXPECT_NEAR(rowOf(palette[i]), rowOf(palette[i < 4 ? 0 : 4]), 0.5) << palette[i].key.toStdString();
+    EXPECT_GT(rowOf(palette[4]), rowOf(palette[0]));
+    auto *ring = first->property("background").value<QQuickItem *>()->property("border").value<QObject *>();
+    const QColor ringColour = ring->property("color").value<QColor>();
+    const QColor dialog = session.findObject(u"settingsDialog"_s)->property("background").value<QQuickItem *>()->property("color").value<QColor>();
+    EXPECT_GE(ThemeColors::contrast(ringColour, dialog), 3.0)
+        << ringColour.name().toStdString() << " on " << dialog.name().toStdString();
+    session.saveScreenshot(u"settings-swatches-light"_s);
 }

@@ -216,3 +216,23 @@ TEST(QuickAccess, FoldersOfAProfile)
     EXPECT_EQ(found[1].path, root.filePath(u"OneDrive/Musique"_s)); // the XDG entry names no folder
     EXPECT_EQ(found[2].label, u"Bureau"_s);
 }
+
+TEST(HomeRules, WrapLinesFillsEachLineWithoutPassingTheWidth)
+{
+    struct Case
+    {
+        const char *name;
+        QList<double> widths;
+        double available;
+        QList<int> lines;
+    } cases[] = {
+        {"all on one line", {50, 50, 50}, 170, {3}},
+        {"exactly the width", {50, 50, 50}, 166, {3}},
+        {"one short", {50, 50, 50}, 165, {2, 1}},
+        {"uneven", {100, 30, 30, 100}, 120, {1, 2, 1}},
+        {"a piece wider than the line has one of its own", {300, 20, 20}, 100, {1, 2}},
+        {"nothing", {}, 100, {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(homerules::wrapLines(c.widths, c.available, 8), c.lines) << c.name;
+}

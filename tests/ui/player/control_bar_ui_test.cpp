@@ -820,6 +820,9 @@ TEST(ControlBarUi, EveryControlStaysReachableInANarrowWindowWithTheQueueOpenOrCl
                 ASSERT_TRUE(UiSession::waitFor([&] { return slot->width() == (queueOpen ? 330 : 0); })) << size.width();
                 UiSession::waitFor([] { return false; }, 100); // the layout follows the slot
                 check(std::string(lang) + " " + std::to_string(size.width()) + (queueOpen ? " queue open" : ""));
+                // With room to spare, the time is whole: its last digit is not faded out.
+                if (size.width() == 1280 && !queueOpen)
+                    EXPECT_FALSE(session.find(u"timeText"_s)->property("fading").toBool()) << lang;
                 if (size.width() == 720)
                     session.saveScreenshot(QStringLiteral("narrow-window-%1%2").arg(QString::fromLatin1(lang), queueOpen ? u"-queue"_s : u""_s));
             }
