@@ -6,9 +6,12 @@
 #   over the QML sources), each module's own folder only;
 # - every DLL these need that is not Windows' own (walking the import tables with objdump): Qt's,
 #   libmpv-2.dll with FFmpeg's and libass's, and the mingw runtime;
+# - Qt's own French texts (the catalogues of the modules the program has, from Debian's
+#   qt6-translations-l10n: data, the same on every platform), which the program loads as "qt_fr";
 # then strips them all.
 #
-# Variables: FOLDER (the program folder), SDK, QML_SOURCES, SCANNER, OBJDUMP, STRIP, RUNTIME_DIRS.
+# Variables: FOLDER (the program folder), SDK, QML_SOURCES, SCANNER, OBJDUMP, STRIP, RUNTIME_DIRS,
+# TRANSLATIONS (the folder of Qt's .qm files).
 
 cmake_policy(VERSION 3.25)
 
@@ -85,6 +88,14 @@ while(pending)
         list(APPEND pending ${FOLDER}/${file_name})
     endforeach()
 endwhile()
+
+foreach(catalogue qt_fr qtbase_fr qtdeclarative_fr)
+    if(EXISTS ${TRANSLATIONS}/${catalogue}.qm)
+        file(COPY ${TRANSLATIONS}/${catalogue}.qm DESTINATION ${FOLDER}/translations)
+    else()
+        message(WARNING "${TRANSLATIONS}/${catalogue}.qm not found (qt6-translations-l10n): Qt's own texts stay English")
+    endif()
+endforeach()
 
 file(GLOB_RECURSE binaries ${FOLDER}/*.dll ${FOLDER}/*.exe)
 foreach(binary ${binaries})

@@ -342,8 +342,9 @@ TEST_F(WindowsProgramTest, SilentInstallPutsTheProgramItsShortcutAndItsEntryInPl
     ASSERT_TRUE(QFileInfo::exists(KAVRO_WINDOWS_INSTALLER)) << KAVRO_WINDOWS_INSTALLER;
     ASSERT_EQ(wine(KAVRO_WINDOWS_INSTALLER, {"/S"}, 300000).exitCode, 0);
 
-    for (const char *file : {"kavro_player.exe", "kavro_app.dll", "kavro_thumbs.dll", "libmpv-2.dll",
-                             "Qt6Quick.dll", "uninstall.exe", "plugins/platforms/qwindows.dll"})
+    for (const char *file :
+         {"kavro_player.exe", "kavro_app.dll", "kavro_thumbs.dll", "libmpv-2.dll", "Qt6Quick.dll",
+          "uninstall.exe", "plugins/platforms/qwindows.dll", "translations/qt_fr.qm"})
         EXPECT_TRUE(QFileInfo::exists(world->programFolder() + "/" + file)) << file;
     EXPECT_TRUE(QFileInfo::exists(world->startMenu + "/KAVRO PLAYER.lnk"));
 
