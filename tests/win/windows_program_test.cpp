@@ -92,6 +92,7 @@ protected:
     {
         QTemporaryDir root;
         QProcessEnvironment env;
+        QProcess keeper;
         bool pulseStarted = false;
         QString localAppData; // Unix paths inside the prefix
         QString appData;
@@ -137,6 +138,13 @@ protected:
 
         wineserver(w, {"-p"});
         runIn(w, "wineboot", {"-i"}, 180000);
+        // A Windows program that waits for its input, so the prefix's services keep running as
+        // Windows' do: once a prefix has no program left, Wine ends them, and the next start's COM
+        // then waits 10 s for RpcSs.
+        w.keeper.setProcessEnvironment(w.env);
+        w.keeper.setStandardOutputFile(QProcess::nullDevice());
+        w.keeper.setStandardErrorFile(QProcess::nullDevice());
+        w.keeper.start("wine", {"cmd"});
 
         // Fonts as a Windows desktop has them; the default user interface faces resolve to them.
         const QString fonts = w.prefix() + "/drive_c/windows/Fonts";
@@ -175,6 +183,8 @@ protected:
     {
         if (!world)
             return;
+        world->keeper.closeWriteChannel();
+        world->keeper.waitForFinished(10000);
         wineserver(*world, {"-k"});
         if (world->pulseStarted) {
             QProcess kill;
