@@ -119,9 +119,18 @@ PictureBlur::~PictureBlur()
         releaseObjects();
 }
 
-bool PictureBlur::prepare(QSize texels, float deviation)
+bool PictureBlur::prepare(QSize pixels, float deviation)
 {
-    m_deviation = deviation;
+    if (!m_way)
+        m_way = processorBlurs() ? Way::Processor : Way::Passes;
+    // The strip is read and blurred at a fraction of its size and shown scaled back up: the blur
+    // leaves no detail a full-size copy would keep. A quarter for the passes (a sixteenth of the
+    // pixels in each); an eighth on the processor, whose work grows with the texels (the Gaussian
+    // of 22 px then spans 8 px texels smoothly enough for linear filtering to rebuild it).
+    const int scaleDown = m_way == Way::Processor ? 8 : 4;
+    const QSize texels(std::max(1, (pixels.width() + scaleDown - 1) / scaleDown),
+                       std::max(1, (pixels.height() + scaleDown - 1) / scaleDown));
+    m_deviation = deviation / float(scaleDown);
     if (texels == m_size && m_texture)
         return false;
     QOpenGLExtraFunctions *gl = QOpenGLContext::currentContext()->extraFunctions();
@@ -142,8 +151,6 @@ bool PictureBlur::prepare(QSize texels, float deviation)
 bool PictureBlur::ensureObjects()
 {
     QOpenGLExtraFunctions *gl = QOpenGLContext::currentContext()->extraFunctions();
-    if (!m_way)
-        m_way = processorBlurs() ? Way::Processor : Way::Passes;
     if (m_way == Way::Passes && !m_program) {
         const bool core = coreProfile();
         auto program = std::make_unique<QOpenGLShaderProgram>();

@@ -27,9 +27,9 @@ public:
     PictureBlur(const PictureBlur &) = delete;
     PictureBlur &operator=(const PictureBlur &) = delete;
 
-    // While the scene graph synchronises: the strip's size in texels and the Gaussian's deviation in
-    // texels. True when the texture was replaced (a new size).
-    bool prepare(QSize texels, float deviation);
+    // While the scene graph synchronises: the strip's size and the Gaussian's deviation, in the
+    // window's pixels. True when the texture was replaced (a new size).
+    bool prepare(QSize pixels, float deviation);
 
     // The blurred strip; null before the first prepare().
     QSGTexture *texture() const { return m_texture.get(); }
@@ -61,7 +61,7 @@ private:
     // The shrunk copy, the horizontal pass, the result (the texture the scene samples).
     Target m_copy, m_across, m_result;
     bool m_storageReady = false;
-    // Two passes of the renderer, or the processor (chosen with the first draw, by the renderer).
+    // Two passes of the renderer, or the processor (chosen by the renderer at the first prepare()).
     enum class Way { Passes, Processor };
     std::optional<Way> m_way;
     std::vector<std::uint8_t> m_readback;

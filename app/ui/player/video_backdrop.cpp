@@ -94,9 +94,8 @@ std::shared_ptr<PictureBlur> VideoBackdrop::prepareBlur(QRectF *region)
     if (area.isEmpty() || !textureProvider())
         return nullptr;
     const qreal ratio = window()->effectiveDevicePixelRatio();
-    const QSize texels(std::max(1, int(std::ceil(width() * ratio / kScaleDown))),
-                       std::max(1, int(std::ceil(height() * ratio / kScaleDown))));
-    if (m_provider->blur->prepare(texels, float(m_blur * ratio / kScaleDown)))
+    const QSize pixels(std::max(1, int(std::ceil(width() * ratio))), std::max(1, int(std::ceil(height() * ratio))));
+    if (m_provider->blur->prepare(pixels, float(m_blur * ratio)))
         emit m_provider->textureChanged();
     *region = area;
     return m_provider->blur;

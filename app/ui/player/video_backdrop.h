@@ -15,7 +15,7 @@ class VideoBackdropProvider;
 
 // The video picture under this item, blurred, as a texture for a shader effect to read (the frosted
 // control panel's rounded mask: `RoundedMask { source: backdrop }`). The item draws nothing itself:
-// the surface copies the region under it at a quarter of its size and blurs it while drawing the
+// the surface copies the region under it at a fraction of its size and blurs it while drawing the
 // picture, in the very frame that shows the picture, whichever way the picture is drawn (straight
 // into the window or through the surface's texture). No layer reads the picture, so a new picture
 // costs one window frame and no more.
@@ -33,10 +33,6 @@ class KAVRO_APP_EXPORT VideoBackdrop : public QQuickItem
     Q_PROPERTY(QRectF sourceRect READ sourceRect NOTIFY sourceRectChanged)
 
 public:
-    // The region is read and blurred at this fraction of its size, and shown scaled back up: the blur
-    // leaves no detail a full-size copy would keep, for a sixteenth of the pixels in every pass.
-    static constexpr int kScaleDown = 4;
-
     explicit VideoBackdrop(QQuickItem *parent = nullptr);
     ~VideoBackdrop() override;
 
