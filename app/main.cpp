@@ -1,6 +1,7 @@
 #include "main.h"
 
 #include "desktop_integration.h"
+#include "memory_trim.h"
 #include "native.h"
 #include "session_end.h"
 #include "start_arguments.h"
@@ -33,6 +34,7 @@ void kavro_app_set_host(HostServices *host)
 int kavro_app_main(int argc, char **argv)
 {
     startuptrace::mark("library-loaded");
+    memorytrim::limitRetention();
     // Taken before Qt sees argv: Qt removes its own options from it.
     const QStringList arguments = StartArguments::fromArgv(argc, argv);
     if (StartArguments::hasUnregister(arguments))

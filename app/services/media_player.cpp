@@ -1,6 +1,7 @@
 #include "media_player.h"
 
 #include "futures.h"
+#include "memory_trim.h"
 #include "library.h"
 #include "mpv_node.h"
 #include "shown_text.h"
@@ -8,6 +9,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <mpv/client.h>
@@ -201,7 +203,21 @@ void MediaPlayer::createEngine()
         m_engineFailed = true;
         return;
     }
-    std::shared_ptr<mpv_handle> handle(raw, [](mpv_handle *h) { mpv_terminate_destroy(h); });
+    auto background = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<mpv_handle> handle(raw, [background](mpv_handle *h) {
+        if (!background->load()) {
+            mpv_terminate_destroy(h);
+            return;
+        }
+        // Let go while the program goes on: joining libmpv's threads takes a while, so not on the
+        // thread that dropped the last hold (the UI or the render thread), and what the engine freed
+        // goes back to the system. The pool is waited for when the program ends.
+        QThreadPool::globalInstance()->start([h] {
+            mpv_terminate_destroy(h);
+            memorytrim::giveBackFreed();
+        });
+    });
+    m_destroyInBackground = background;
 
     for (const auto &[name, value] : kOptions) {
         // Older libmpv builds lack a few of these (subs-fallback): they keep their defaults.
@@ -251,6 +267,7 @@ void MediaPlayer::createEngine()
         mpv_observe_property(raw, p.id, p.name, p.format);
     m_handle = std::move(handle);
     mpv_set_wakeup_callback(raw, &MediaPlayer::wakeup, this);
+    emit engineChanged();
 }
 
 MediaPlayer::~MediaPlayer()
@@ -849,6 +866,44 @@ void MediaPlayer::release()
 {
     // A player released before its first play never makes its engine.
     m_engineTried = true;
+    dropEngine();
+}
+
+void MediaPlayer::releaseEngine()
+{
+    if (!m_handle)
+        return;
+    // The next engine starts with what this one had.
+    m_volumeRequest = volume();
+    m_rateRequest = rate();
+    m_destroyInBackground->store(true);
+    dropEngine();
+    m_engineTried = false;
+    // An idle player, as before the first play.
+    m_requestedEntry = m_startedEntry = -1;
+    m_loaded = m_seeking = m_failed = m_followRedirect = false;
+    m_pendingSeek.reset();
+    m_pause = m_idle = m_coreIdle = true;
+    m_eof = m_pausedForCache = false;
+    m_aid = m_sid = QStringLiteral("auto");
+    m_reported = engineerrors::Kind::None;
+    m_pacer.release();
+    m_positionHold.stop();
+    // What the engine would have reported once stopped, had its last events been read.
+    setPosition(0);
+    setDuration(0);
+    setBufferedPosition(0);
+    setTracks({});
+    setVideoSize(0, 0);
+    setSubtitleText({});
+    setMetadata({});
+    setChapters({});
+    updateDerivedState();
+    emit engineChanged();
+}
+
+void MediaPlayer::dropEngine()
+{
     if (!m_handle)
         return;
     mpv_handle *raw = m_handle.get();

@@ -81,6 +81,7 @@ public:
     QFuture<void> addSubtitle(const QString &uri, const QString &title, const QString &language) override;
     QFuture<QByteArray> snapshot() override;
     void release() override;
+    void releaseEngine() override;
     void prepare() override;
     void setSubtitleDelay(double seconds) override;
     void setAudioDelay(double seconds) override;
@@ -90,10 +91,17 @@ public:
     // Levels of playlists a link may lead through (a radio's .pls naming its stream is one).
     static constexpr int kMaxRedirects = 4;
 
+signals:
+    // handle() changed: an engine was made, or let go by releaseEngine().
+    void engineChanged();
+
 private:
     using ReplyHandler = std::function<void(int error, const mpv_node *result)>;
 
     void createEngine();
+    // Stops the engine and drops this player's hold on it (a video surface may hold it a little
+    // longer); nothing of libmpv calls back any more.
+    void dropEngine();
     void drain();
     void handleEvent(const mpv_event &event);
     void handleProperty(std::uint64_t id, const mpv_node *value);
@@ -117,8 +125,11 @@ private:
 
     Options m_options;
     std::shared_ptr<mpv_handle> m_handle;
-    // The engine was made, or its making failed, or the player was released: never made again.
+    // The engine was made, or its making failed, or the player was released: not made again (until
+    // releaseEngine()).
     bool m_engineTried = false;
+    // Set once the engine is let go while the program goes on: it is then destroyed on a worker.
+    std::shared_ptr<std::atomic<bool>> m_destroyInBackground;
     bool m_engineFailed = false;
     // Asked for before the engine exists; it starts with them.
     std::optional<double> m_volumeRequest;

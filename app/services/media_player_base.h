@@ -74,6 +74,10 @@ public:
     virtual QFuture<QByteArray> snapshot() = 0;
     // Frees the engine; later calls do nothing and their futures finish at once.
     virtual void release() = 0;
+    // Nothing plays (the user went home): the engine lets go of its decoders, caches and pictures,
+    // and the next open() makes a new one with the same volume and speed. Players without an engine
+    // of their own do nothing.
+    virtual void releaseEngine() {}
     // Something is about to play: an engine made on first use is made now, before the screens that
     // show it are built.
     virtual void prepare() {}

@@ -389,6 +389,9 @@ QFuture<void> PlayerController::stop()
         updateAwake();
         History::instance()->notifyChanged();
         notify();
+        // Nothing plays until the next item: the engine's caches and pictures (hundreds of MB after
+        // a 4K clip) are given back meanwhile.
+        m_player->releaseEngine();
         return futures::ready();
     });
 }

@@ -415,6 +415,35 @@ TEST_F(MediaPlayerTest, EngineOutlivesReleaseWhileAHandleCopyIsHeld)
     EXPECT_TRUE(watch.expired());
 }
 
+// Nothing plays (the user went home): the engine is let go, and the next open makes a new one that
+// starts with the volume and speed the player had.
+TEST_F(MediaPlayerTest, AnEngineLetGoIsMadeAgainByTheNextOpenWithTheSameVolumeAndSpeed)
+{
+    player->setVolume(37);
+    player->setRate(1.25);
+    player->open(clip);
+    ASSERT_TRUE(waitFor([&] { return player->playing() && player->volume() == 37 && player->rate() == 1.25; }));
+    QSignalSpy engines(player.get(), &MediaPlayer::engineChanged);
+    std::weak_ptr<mpv_handle> first = player->handle();
+
+    player->releaseEngine();
+    EXPECT_FALSE(player->isValid());
+    EXPECT_FALSE(player->playing());
+    EXPECT_TRUE(first.expired());
+    EXPECT_EQ(engines.count(), 1);
+    EXPECT_EQ(player->volume(), 37);
+
+    QFuture<void> opened = player->open(clip);
+    ASSERT_TRUE(player->isValid());
+    EXPECT_EQ(engines.count(), 2);
+    ASSERT_TRUE(waitFor([&] { return opened.isFinished() && player->playing() && player->position() > 0.3; }));
+    for (const auto &[name, expected] : {std::pair{"volume", "37.000000"}, std::pair{"speed", "1.250000"}}) {
+        char *value = mpv_get_property_string(player->handle().get(), name);
+        EXPECT_STREQ(value, expected) << name;
+        mpv_free(value);
+    }
+}
+
 } // namespace
 
 // A machine without any usable sound output (no sound server, no sound card): an audio file still

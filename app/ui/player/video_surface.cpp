@@ -361,7 +361,11 @@ void VideoSurface::setPlayer(QObject *player)
     if (mediaPlayer == m_player)
         return;
     detachPlayer();
+    if (m_player)
+        disconnect(m_player, &MediaPlayer::engineChanged, this, nullptr);
     m_player = mediaPlayer;
+    if (m_player)
+        connect(m_player, &MediaPlayer::engineChanged, this, &VideoSurface::onEngineChanged);
     applyFit();
     emit playerChanged();
     update();
@@ -520,6 +524,18 @@ void VideoSurface::onRenderContextReady(MediaPlayer *player)
     m_player->attachVideoSurface();
     m_attached = true;
     emit attachedChanged();
+    update();
+}
+
+void VideoSurface::onEngineChanged()
+{
+    // The render context belongs to the engine that went: it is freed at the next synchronisation,
+    // and one is made for the new engine, which is attached once it exists.
+    if (m_attached) {
+        m_attached = false;
+        emit attachedChanged();
+    }
+    applyFit();
     update();
 }
 

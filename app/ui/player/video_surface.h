@@ -90,6 +90,7 @@ private:
     bool showsTexelForPixel(QSize pixels) const;
     // Called on the UI thread from the render thread.
     void onRenderContextReady(MediaPlayer *player);
+    void onEngineChanged();
     void onPictureDue();
     void onFrameRendered();
     void onInPlaceChanged(bool inPlace);

@@ -2,6 +2,7 @@
 // the on-screen display, window modes and the overlays in the middle of the picture.
 #include "controls_visibility.h"
 #include "media_fixtures.h"
+#include "media_player.h"
 #include "player_controller.h"
 #include "player_view_state.h"
 #include "qt_path.h"
@@ -457,4 +458,30 @@ TEST(PlayerViewUi, ATitleWithAnEmojiDrawsItInColour)
     };
     EXPECT_TRUE(UiSession::waitFor([&] { return redPixels() > 20; }, kDeadline)) << redPixels();
     session.saveScreenshot(u"title-with-emoji"_s);
+}
+
+// Back on the home screen the engine is let go, its caches and pictures with it (hundreds of MB after
+// a 4K clip), and the next item plays, picture and all, in a new one.
+TEST(PlayerViewUi, GoingHomeLetsTheEngineGoAndTheNextItemShowsItsPicture)
+{
+    MediaFixtures media;
+    const QString clip = q(media.video("long.mkv", 30));
+    UiSession session({clip});
+    ASSERT_TRUE(session.ok());
+    PlayerController *controller = controllerOf(session);
+    ASSERT_NE(controller, nullptr);
+    ASSERT_TRUE(UiSession::waitFor([&] { return controller->playing() && controller->position() > 0.3; }, kDeadline));
+    auto *player = qobject_cast<MediaPlayer *>(controller->player());
+    ASSERT_TRUE(player && player->isValid());
+
+    session.key(Qt::Key_MediaStop);
+    ASSERT_TRUE(UiSession::waitFor([&] { return !controller->hasMedia() && !session.find(u"playerView"_s); },
+                                   kDeadline));
+    EXPECT_FALSE(player->isValid());
+
+    controller->openAll({clip});
+    ASSERT_TRUE(UiSession::waitFor([&] { return controller->playing() && player->isValid(); }, kDeadline));
+    QQuickItem *surface = session.waitForItem(u"videoSurface"_s, kDeadline);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_TRUE(UiSession::waitFor([&] { return surface->property("framesRendered").toInt() > 5; }, kDeadline));
 }
