@@ -20,7 +20,7 @@ namespace {
 
 // Controls whose place and visibility the file reports: what tests look for and click.
 constexpr const char *kItems[] = {"failureCard", "bufferingRing", "playSymbol", "queueRepeat", "captionClose",
-                                   "updateDownload"};
+                                   "updateDownload", "recentCard_0"};
 
 // Items a Loader made are visual children of their place but not always its QObject children: both
 // trees are searched. Most items are in both, so each object is visited once: following both trees
